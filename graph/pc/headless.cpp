@@ -1,0 +1,70 @@
+// The headless host: no window and no sound. Time is virtual, so a run goes
+// as fast as the machine allows, unless PCHOST_REALTIME=1 makes delay sleep.
+// Keys come from PCHOST_KEYS, or else from the terminal.
+#include <cerrno>
+#include <ctime>
+
+#include "graph/pc/host.hpp"
+#include "graph/pc/terminal.hpp"
+
+namespace pc {
+namespace {
+
+std::uint64_t clock_ms = 0;
+bool realtime = false;
+bool terminal_keys = false;
+
+bool Open(const Settings& s, std::string& error)
+{
+    clock_ms = 0;
+    realtime = s.realtime;
+    terminal_keys = false;
+    if (!s.keys_scripted) {
+        terminal_keys = TerminalOpenKeys();
+        if (!terminal_keys) {
+            error = "the headless host cannot read the terminal's keys; script them with PCHOST_KEYS";
+            return false;
+        }
+    }
+    return true;
+}
+
+void Mode(Byte) {}
+void Frame() {}
+void Tone(unsigned) {}
+
+void Sleep(unsigned ms)
+{
+    clock_ms += ms;
+    if (!realtime) return;
+    timespec deadline{};
+    clock_gettime(CLOCK_MONOTONIC, &deadline);
+    deadline.tv_sec += ms / 1000;
+    deadline.tv_nsec += long(ms % 1000) * 1000000L;
+    if (deadline.tv_nsec >= 1000000000L) {
+        deadline.tv_sec += 1;
+        deadline.tv_nsec -= 1000000000L;
+    }
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+void Poll()
+{
+    if (terminal_keys) TerminalPollKeys();
+}
+
+void WaitInput()
+{
+    if (terminal_keys) TerminalWaitKeys(100);
+}
+
+bool HasKeyboard() { return terminal_keys; }
+std::uint64_t NowMs() { return clock_ms; }
+void Close() { TerminalRestore(); }
+
+}  // namespace
+
+const Host HeadlessHost = {"headless", Open, Mode, Frame, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
+
+}  // namespace pc

@@ -1,0 +1,21 @@
+// What the parts of the host layer share among themselves.
+#pragma once
+
+#include "graph/pc/host.hpp"
+#include "graph/pc/machine.hpp"
+
+namespace pc {
+
+// Starts the layer on the first service call if the program did not.
+void EnsureStarted();
+const Host& ActiveHost();
+// One trace line "<ms> <text>", when PCHOST_TRACE is set.
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// Writes PCHOST_SCREENSHOT from the display memory as it stands, if set.
+void WriteScreenshot();
+
+// The interrupt 10h functions (video.cpp).
+void SetVideoMode(Byte al);
+void ResetVideo();
+
+}  // namespace pc

@@ -1,0 +1,40 @@
+// The PC model behind the services, as the hosts and the tests see it.
+#pragma once
+
+#include <cstddef>
+
+#include "graph/pc/pc.hpp"
+#include "graph/pc/settings.hpp"
+
+namespace pc {
+
+inline constexpr int ScreenWidth = 320;
+inline constexpr int ScreenHeight = 200;
+inline constexpr std::size_t KeyQueueSize = 15;  // as the PC's keyboard buffer
+inline constexpr Byte TextMode = 0x03;
+inline constexpr Byte GraphicsMode = 0x13;
+
+// The adapter's colour registers: red, green, blue, 0..63 each.
+using DacTable = Byte[256][3];
+
+Byte VideoMode();
+const DacTable& Dac();
+const Settings& CurrentSettings();
+
+// Puts a key into the queue; false, and the key is dropped, when 15 are waiting.
+// An extended key has ch 0 and its scan code.
+bool QueueKey(Byte ch, Byte scan);
+// The window was closed or a signal came: the program is asked to end as if a
+// key had been pressed. Safe to call from a signal handler.
+void RequestQuit(int reason);
+inline constexpr int QuitWindow = -1;  // reason: the window was closed; else a signal number
+bool QuitRequested();
+
+// Ends the program with a message naming the cause: exit status 2.
+[[noreturn]] void Fatal(const std::string& message);
+
+// Tests only: back to the state at program start, with the given settings and
+// the headless host, without opening anything.
+void ResetForTest(const Settings& settings = {});
+
+}  // namespace pc

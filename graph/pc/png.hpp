@@ -1,0 +1,19 @@
+// 320 x 200 8-bit indexed PNG pictures of the display memory.
+#pragma once
+
+#include <string>
+
+#include "math/types.hpp"
+
+namespace pc {
+
+// A 6-bit DAC component shown as 8 bits: round(c * 255 / 63).
+constexpr Byte Rgb8(Byte c6) { return Byte((unsigned(c6 & 63) * 255 + 31) / 63); }
+
+// Writes width x height indexes with the DAC as the palette to `path`, through
+// a temporary file renamed into place, so a reader never sees half a picture.
+// False with a reason when the file cannot be written.
+bool WritePng(const std::string& path, const Byte* pixels, int width, int height, const Byte (&dac)[256][3],
+              std::string& error);
+
+}  // namespace pc
