@@ -1,0 +1,175 @@
+#include "graph/raster.hpp"
+
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "math/ieee.hpp"
+#include "math/scalar.hpp"
+
+std::int16_t XRes;
+std::int16_t YRes;
+Word PreCalcY[200];
+PaletteRegister Color;
+REGS reg;
+SREGS inreg;
+
+void SetMode(std::int16_t Mode)
+{
+    reg.h.ah = 0;
+    reg.h.al = Byte(Mode);
+    int86(0x10, &reg, &reg);
+}
+
+void PreCalc()
+{
+    std::memset(PreCalcY, 0, sizeof PreCalcY);
+    for (int j = 0; j < 200; ++j) PreCalcY[j] = Word(XRes * j);
+}
+
+void Plot(std::int16_t x, std::int16_t y, Byte color)
+{
+    if (x < 0 || y < 0 || x > 319 || y > 199) return;
+    // A Word offset: always inside the 64 KiB of the display segment.
+    DisplayMemory[Word(PreCalcY[y] + x)] = color;
+}
+
+void ClearPalette(PaletteRegister& Color)
+{
+    for (RGB& entry : Color) entry = {0, 0, 0};
+}
+
+void SetPalette(PaletteRegister& Hue)
+{
+    reg.x.ax = 0x1012;
+    segread(&inreg);
+    inreg.es = inreg.ds;
+    reg.x.bx = 0;
+    reg.x.cx = 256;
+    reg.x.dx = DataOffset(Hue, sizeof Hue);
+    int86x(0x10, &reg, &reg, &inreg);
+}
+
+void InitPalette2(PaletteRegister& Color)
+{
+    // Band n has the colour bits n + 1: 4 red, 2 green, 1 blue.
+    for (int band = 0; band < 7; ++band) {
+        const int bits = band + 1;
+        for (int k = 0; k < 36; ++k) {
+            const Byte v = Byte(Round(ToFloat(double(k) * 1.8)));
+            RGB& entry = Color[band * 36 + k];
+            entry.Red = (bits & 4) ? v : 0;
+            entry.Grn = (bits & 2) ? v : 0;
+            entry.Blu = (bits & 1) ? v : 0;
+        }
+    }
+}
+
+void Swap(std::int16_t* first, std::int16_t* second) { std::swap(*first, *second); }
+
+void Circle(Word x, Word y, Word radius, Byte color)
+{
+    std::int16_t target = 0;
+    std::int16_t a = std::int16_t(radius);
+    std::int16_t b = 0;
+    const std::int16_t r2 = Sqr(std::int16_t(radius));
+    while (a >= b) {
+        // sqrt of a negative (wrapped) difference is NaN, which Round turns into -32768.
+        b = Round(ToFloat(std::sqrt(double(std::int16_t(r2 - Sqr(a))))));
+        Swap(&target, &b);
+        while (b < target) {
+            const std::int16_t af = std::int16_t(std::int16_t(a * 120) / 100);
+            const std::int16_t bf = std::int16_t(std::int16_t(b * 120) / 100);
+            Plot(std::int16_t(x + af), std::int16_t(y + b), color);
+            Plot(std::int16_t(x + bf), std::int16_t(y + a), color);
+            Plot(std::int16_t(x - af), std::int16_t(y + b), color);
+            Plot(std::int16_t(x - bf), std::int16_t(y + a), color);
+            Plot(std::int16_t(x - af), std::int16_t(y - b), color);
+            Plot(std::int16_t(x - bf), std::int16_t(y - a), color);
+            Plot(std::int16_t(x + af), std::int16_t(y - b), color);
+            Plot(std::int16_t(x + bf), std::int16_t(y - a), color);
+            ++b;
+        }
+        if (a == INT16_MIN) break;  // the walk is over before a could wrap
+        --a;
+    }
+}
+
+void Draw(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2, Byte color)
+{
+    // End points are 16-bit, but their distance needs 17 bits: the deltas and
+    // the error term are 32-bit, so the walk always joins the two end points.
+    std::int32_t LgDelta = std::int32_t(xx2) - xx1;
+    std::int32_t ShDelta = std::int32_t(yy2) - yy1;
+    std::int16_t LgStep = 1;
+    std::int16_t ShStep = 1;
+    if (LgDelta < 0) {
+        LgDelta = -LgDelta;
+        LgStep = -1;
+    }
+    if (ShDelta < 0) {
+        ShDelta = -ShDelta;
+        ShStep = -1;
+    }
+    if (ShDelta < LgDelta) {
+        std::int32_t Cycle = LgDelta >> 1;
+        while (xx1 != xx2) {
+            Plot(xx1, yy1, color);
+            Cycle += ShDelta;
+            if (Cycle > LgDelta) {
+                Cycle -= LgDelta;
+                yy1 = std::int16_t(yy1 + ShStep);
+            }
+            xx1 = std::int16_t(xx1 + LgStep);
+        }
+        Plot(xx1, yy1, color);
+    } else {
+        // Steep, diagonal or a single point: walk along y.
+        std::int32_t Cycle = ShDelta >> 1;
+        std::swap(LgDelta, ShDelta);
+        std::swap(LgStep, ShStep);
+        while (yy1 != yy2) {
+            Plot(xx1, yy1, color);
+            Cycle += ShDelta;
+            if (Cycle > LgDelta) {
+                Cycle -= LgDelta;
+                xx1 = std::int16_t(xx1 + ShStep);
+            }
+            yy1 = std::int16_t(yy1 + LgStep);
+        }
+        Plot(xx1, yy1, color);
+    }
+}
+
+void InitGraphics()
+{
+    XRes = 320;
+    YRes = 200;
+    PreCalc();
+    SetMode(0x13);
+    ClearPalette(Color);
+    InitPalette2(Color);
+    SetPalette(Color);
+}
+
+void WaitForKey()
+{
+    while (Byte(getch()) == 0) {
+    }
+}
+
+void ExitGraphics()
+{
+    sound(1000);
+    delay(500);
+    nosound();
+    WaitForKey();
+    SetMode(3);
+}
+
+void Title()
+{
+    textcolor(14);
+    textbackground(1);
+    clrscr();
+}
