@@ -1,0 +1,16 @@
+// Three bodies under mutual gravity, animated until a key is pressed.
+#include "graph/graph.hpp"
+#include "threebody/bodies.hpp"
+
+int main()
+{
+    pc::Start();
+    InitBodies();
+    InitGraphics();
+    InitMeters();
+    do {
+        Frame();
+    } while (!kbhit());
+    ExitGraphics();
+    return 0;
+}
