@@ -25,13 +25,22 @@ bool Number(std::string_view text, unsigned long lo, unsigned long hi, unsigned 
     return true;
 }
 
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
+    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    return s;
+}
+
 bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::string& error)
 {
     std::size_t index = 0;
-    while (!list.empty()) {
+    bool more = !Trim(list).empty();  // an empty list scripts no keys
+    while (more) {
         const std::size_t comma = list.find(',');
-        const std::string_view item = list.substr(0, comma);
-        list = comma == std::string_view::npos ? std::string_view{} : list.substr(comma + 1);
+        const std::string_view item = Trim(list.substr(0, comma));
+        more = comma != std::string_view::npos;
+        list = more ? list.substr(comma + 1) : std::string_view{};
         ++index;
         // N:C or N:0:S
         std::string_view parts[3];

@@ -1,0 +1,184 @@
+#include <cmath>
+#include <cstring>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "graph/graph.hpp"
+#include "graph/pc/machine.hpp"
+#include "tests/screen.hpp"
+
+namespace {
+
+class Raster : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        FreshMachine();
+        InitGraphics();
+    }
+};
+
+TEST_F(Raster, InitGraphicsClearsTheScreenAndLoadsTheSevenBands)
+{
+    EXPECT_EQ(pc::VideoMode(), pc::GraphicsMode);
+    EXPECT_TRUE(Lit().empty());
+    EXPECT_EQ(XRes, 320);
+    EXPECT_EQ(YRes, 200);
+    EXPECT_EQ(PreCalcY[199], 199 * 320);
+    EXPECT_EQ(std::memcmp(pc::Dac(), Color, sizeof Color), 0);
+}
+
+TEST_F(Raster, PaletteRampAndBands)
+{
+    const int ramp[36] = {0,  2,  4,  5,  7,  9,  11, 13, 14, 16, 18, 20, 22, 23, 25, 27, 29, 31,
+                          32, 34, 36, 38, 40, 41, 43, 45, 47, 49, 50, 52, 54, 56, 58, 59, 61, 63};
+    // Red, green, blue present in each band.
+    const int bands[7][3] = {{0, 0, 1}, {0, 1, 0}, {0, 1, 1}, {1, 0, 0}, {1, 0, 1}, {1, 1, 0}, {1, 1, 1}};
+    for (int n = 0; n < 7; ++n)
+        for (int k = 0; k < 36; ++k) {
+            const RGB& e = Color[n * 36 + k];
+            EXPECT_EQ(e.Red, bands[n][0] * ramp[k]) << n * 36 + k;
+            EXPECT_EQ(e.Grn, bands[n][1] * ramp[k]) << n * 36 + k;
+            EXPECT_EQ(e.Blu, bands[n][2] * ramp[k]) << n * 36 + k;
+        }
+    EXPECT_EQ(Color[123].Red, 27);
+    EXPECT_EQ(Color[231].Grn, 27);
+
+    Color[252] = {1, 2, 3};
+    InitPalette2(Color);
+    EXPECT_EQ(Color[252].Blu, 3) << "entries 252..255 are not the palette's to touch";
+    for (int i = 253; i < 256; ++i) EXPECT_EQ(Color[i].Red + Color[i].Grn + Color[i].Blu, 0);
+}
+
+TEST_F(Raster, PlotClipsToTheScreen)
+{
+    Plot(320, 0, 15);
+    Plot(0, 200, 15);
+    Plot(-1, 5, 15);
+    Plot(5, -1, 15);
+    Plot(-32768, 32767, 15);
+    EXPECT_TRUE(Lit().empty());
+    Plot(319, 199, 15);
+    Plot(0, 0, 7);
+    EXPECT_EQ(DisplayMemory[63999], 15);
+    EXPECT_EQ(Lit(), (std::set<Point>{{0, 0}, {319, 199}}));
+}
+
+TEST_F(Raster, DrawWalksDependOnDirection)
+{
+    struct Case {
+        int x1, y1, x2, y2;
+        std::set<Point> pixels;
+    };
+    const Case cases[] = {
+        {0, 0, 5, 2, {{0, 0}, {1, 0}, {2, 1}, {3, 1}, {4, 1}, {5, 2}}},
+        {5, 2, 0, 0, {{5, 2}, {4, 2}, {3, 1}, {2, 1}, {1, 1}, {0, 0}}},
+        {3, 3, 3, 3, {{3, 3}}},
+        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}, {3, 3}}},  // 45 degrees: the steep branch, the exact diagonal
+        {3, 0, 0, 3, {{3, 0}, {2, 1}, {1, 2}, {0, 3}}},
+        {2, 0, 2, 3, {{2, 0}, {2, 1}, {2, 2}, {2, 3}}},
+        {-2, 1, 2, 1, {{0, 1}, {1, 1}, {2, 1}}},       // clipped pixel by pixel
+    };
+    for (const Case& c : cases) {
+        std::memset(DisplayMemory, 0, DisplayBytes);
+        Draw(c.x1, c.y1, c.x2, c.y2, 9);
+        EXPECT_EQ(Lit(), c.pixels) << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2;
+        Draw(c.x1, c.y1, c.x2, c.y2, 0);
+        EXPECT_TRUE(Lit().empty()) << "the same call in colour 0 erases it";
+    }
+}
+
+// End points 60,000 pixels apart: the walk still follows the true line where
+// it crosses the screen, one pixel per column (or row), on either side of it.
+TEST_F(Raster, DrawFollowsLinesFarLongerThanSixteenBits)
+{
+    Draw(-29840, 0, 30160, 199, 9);
+    std::set<Point> lit = Lit();
+    EXPECT_EQ(lit.size(), 320u);
+    for (auto [x, y] : lit) EXPECT_LE(std::fabs(y - (x + 29840) * 199.0 / 60000), 1.0) << x << "," << y;
+
+    std::memset(DisplayMemory, 0, DisplayBytes);
+    Draw(100, -29900, 300, 30100, 9);
+    lit = Lit();
+    EXPECT_EQ(lit.size(), 200u);
+    for (auto [x, y] : lit) EXPECT_LE(std::fabs(x - (100 + (y + 29900) * 200.0 / 60000)), 1.0) << x << "," << y;
+
+    std::memset(DisplayMemory, 0, DisplayBytes);
+    Draw(-32768, -32768, 32767, 32767, 9);
+    lit = Lit();
+    EXPECT_EQ(lit.size(), 200u);
+    for (auto [x, y] : lit) EXPECT_LE(std::abs(x - y), 1) << x << "," << y;
+}
+
+TEST_F(Raster, CircleSmallRadii)
+{
+    const std::set<Point> expected[] = {
+        {},
+        {{0, 0}},
+        {{-1, -1}, {0, -1}, {1, -1}, {-1, 0}, {1, 0}, {-1, 1}, {0, 1}, {1, 1}},
+        {{-2, 0}, {2, 0}, {-2, -1}, {-2, 1}, {2, -1}, {2, 1}, {0, -2}, {0, 2}, {-1, -2}, {-1, 2}, {1, -2}, {1, 2}},
+    };
+    for (int radius = 0; radius < 4; ++radius) {
+        std::memset(DisplayMemory, 0, DisplayBytes);
+        Circle(100, 50, radius, 5);
+        std::set<Point> relative;
+        for (auto [x, y] : Lit()) relative.insert({x - 100, y - 50});
+        EXPECT_EQ(relative, expected[radius]) << "radius " << radius;
+    }
+}
+
+TEST_F(Raster, CircleIsStretchedInXAndClippedAtTheEdges)
+{
+    Circle(160, 100, 26, 5);
+    const std::set<Point> whole = Lit();
+    int left = 320, right = 0, top = 200, bottom = 0;
+    for (auto [x, y] : whole) {
+        left = std::min(left, x), right = std::max(right, x);
+        top = std::min(top, y), bottom = std::max(bottom, y);
+    }
+    EXPECT_EQ(right - 160, 30);  // (25 * 120) / 100: the outermost ring lies inside the radius
+    EXPECT_EQ(160 - left, 30);
+    EXPECT_EQ(bottom - 100, 25);
+    EXPECT_EQ(100 - top, 25);
+
+    // Centred at (2, 1) and at (-3, 198) (the Word centre wraps to a negative x).
+    for (Point centre : {Point{2, 1}, Point{-3, 198}}) {
+        std::memset(DisplayMemory, 0, DisplayBytes);
+        Circle(Word(centre.first), Word(centre.second), 26, 5);
+        std::set<Point> expected;
+        for (auto [x, y] : whole) {
+            const int ex = x - 160 + centre.first, ey = y - 100 + centre.second;
+            if (ex >= 0 && ex < 320 && ey >= 0 && ey < 200) expected.insert({ex, ey});
+        }
+        EXPECT_EQ(Lit(), expected);
+    }
+}
+
+TEST_F(Raster, CircleEndsForEveryRadiusWidth)
+{
+    for (int radius : {181, 182, 273, 274, 1000, 32767, 32768, 65535}) {
+        Circle(160, 100, Word(radius), 5);
+        SUCCEED() << radius;
+    }
+}
+
+TEST_F(Raster, WaitForKeyReadsOneWholeKey)
+{
+    pc::QueueKey(0, 72);
+    pc::QueueKey('a', 0);
+    WaitForKey();  // 0 then 72
+    EXPECT_TRUE(kbhit());
+    WaitForKey();
+    EXPECT_FALSE(kbhit());
+}
+
+TEST_F(Raster, ExitGraphicsBeepsReadsAKeyAndReturnsToText)
+{
+    pc::QueueKey(' ', 0);
+    ExitGraphics();
+    EXPECT_EQ(pc::VideoMode(), pc::TextMode);
+    EXPECT_FALSE(kbhit());
+}
+
+}  // namespace

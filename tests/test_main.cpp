@@ -1,0 +1,14 @@
+// Every test runs the headless host with no keyboard: a service call that
+// would start the host on its own finds that, and nothing waits on a terminal.
+#include <cstdlib>
+
+#include <gtest/gtest.h>
+
+int main(int argc, char** argv)
+{
+    setenv("PCHOST", "headless", 1);
+    setenv("PCHOST_KEYS", "", 1);
+    testing::InitGoogleTest(&argc, argv);
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    return RUN_ALL_TESTS();
+}

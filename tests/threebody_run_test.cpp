@@ -1,0 +1,163 @@
+// The real threebody binary, headless, as a user or a recording script runs it.
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/png_read.hpp"
+#include "tests/run_program.hpp"
+
+namespace {
+
+const std::string program = THREEBODY_PROGRAM;
+
+std::vector<std::string> Lines(const std::string& text)
+{
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
+
+IndexedImage Picture(const std::string& path)
+{
+    IndexedImage image;
+    EXPECT_TRUE(ReadIndexedPng(path, image)) << path;
+    return image;
+}
+
+std::string FrameFile(const std::string& dir, int n)
+{
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06d.png", n);
+    return dir + name;
+}
+
+bool OnlyTheDial(const IndexedImage& image)
+{
+    for (int y = 0; y < image.height; ++y)
+        for (int x = 0; x < image.width; ++x)
+            if (image.pixels[y * image.width + x] != 0 && (x > 60 || y > 60)) return false;
+    return true;
+}
+
+// Fingerprints of recorded pictures, reviewed whenever they change. To see
+// the current ones: PCGRAPH_GOLDEN=print ctest -R Golden --output-on-failure
+void ExpectFingerprint(const std::string& what, const IndexedImage& image, unsigned long long expected)
+{
+    if (std::getenv("PCGRAPH_GOLDEN")) std::printf("{\"%s\", 0x%016llxull},\n", what.c_str(), Fingerprint(image));
+    EXPECT_EQ(Fingerprint(image), expected) << what;
+}
+
+TEST(ThreebodyRun, RecordsEveryFrameTheBeepAndTheEnd)
+{
+    const std::string dir = FreshFolder("smoke");
+    const RunResult run = RunProgram(program, dir,
+                                     {{"PCHOST", "headless"}, {"PCHOST_KEYS", "1000:32"}, {"PCHOST_RECORD", "d"},
+                                      {"PCHOST_SCREENSHOT", "s.png"}, {"PCHOST_TRACE", "t"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(run.err, "");
+    EXPECT_EQ(run.out, "");
+
+    // 1000 frames and the picture at the beep.
+    EXPECT_TRUE(ReadText(FrameFile(dir + "/d", 1002)).empty());
+    const IndexedImage first = Picture(FrameFile(dir + "/d", 1));
+    ASSERT_EQ(first.width, 320);
+    ASSERT_EQ(first.height, 200);
+    ASSERT_EQ(first.palette.size(), 256u);
+    // The bodies stand until after the pause; the triangle is erased before
+    // it, and with it the bodies' pixels on row 100.
+    EXPECT_EQ(first.pixels[91 * 320 + 160], 71) << "body 2";
+    EXPECT_EQ(first.pixels[98 * 320 + 250], 251) << "body 3";
+    EXPECT_EQ(first.pixels[100 * 320 + 120], 0) << "body 1, under the erased triangle";
+    EXPECT_EQ(first.pixels[100 * 320 + 140], 0) << "the triangle";
+    EXPECT_EQ(first.palette[123], (std::array<unsigned char, 3>{109, 0, 0})) << "27 of 63 shown as 109 of 255";
+    EXPECT_EQ(first.palette[251], (std::array<unsigned char, 3>{255, 255, 255}));
+
+    const IndexedImage beep = Picture(FrameFile(dir + "/d", 1001));
+    const IndexedImage last = Picture(FrameFile(dir + "/d", 1000));
+    const IndexedImage shot = Picture(dir + "/s.png");
+    EXPECT_TRUE(OnlyTheDial(beep)) << "during the beep: the dial and the needles only";
+    EXPECT_EQ(shot.pixels, beep.pixels);
+    EXPECT_EQ(shot.palette, beep.palette);
+    EXPECT_NE(last.pixels, beep.pixels);
+
+    const std::vector<std::string> trace = Lines(ReadText(dir + "/t"));
+    ASSERT_GE(trace.size(), 1009u);
+    EXPECT_EQ(trace[0], "0 mode 19");
+    EXPECT_EQ(trace[1], "0 dac 0 256");
+    EXPECT_EQ(trace[2], "0 delay 5");
+    EXPECT_EQ(trace[1001], "4995 delay 5");
+    const std::vector<std::string> tail(trace.begin() + 1002, trace.end());
+    EXPECT_EQ(tail, (std::vector<std::string>{"5000 keyin 32", "5000 sound 1000", "5000 delay 500", "5500 nosound",
+                                              "5500 getch 32", "5500 mode 3", "5500 exit 0"}));
+}
+
+TEST(ThreebodyRun, OneFrameRunsEvenForTheFirstKey)
+{
+    const std::string dir = FreshFolder("one");
+    const RunResult run = RunProgram(program, dir, {{"PCHOST", "headless"}, {"PCHOST_KEYS", "1:0:59"}, {"PCHOST_TRACE", "t"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    const std::vector<std::string> trace = Lines(ReadText(dir + "/t"));
+    EXPECT_EQ(trace, (std::vector<std::string>{"0 mode 19", "0 dac 0 256", "0 delay 5", "5 keyin 0 59", "5 sound 1000",
+                                               "5 delay 500", "505 nosound", "505 getch 0", "505 getch 59",
+                                               "505 mode 3", "505 exit 0"}));
+}
+
+TEST(ThreebodyRun, GoldenPictures)
+{
+    const std::string dir = FreshFolder("golden");
+    ASSERT_EQ(RunProgram(program, dir, {{"PCHOST", "headless"}, {"PCHOST_KEYS", "600:13"}, {"PCHOST_RECORD", "."}}).status, 0);
+    const std::pair<int, unsigned long long> frames[] = {
+        {1, 0xfc082052b891dd46ull},   {2, 0xb31948deda243ea1ull},   {100, 0x1c744bdba694773cull},
+        {600, 0x40eb8403791b0c5bull}, {601, 0x29d551cf795c1a35ull},
+    };
+    for (auto [n, expected] : frames) ExpectFingerprint("frame " + std::to_string(n), Picture(FrameFile(dir, n)), expected);
+}
+
+// Some 30,000 frames in, the bodies are tens of thousands of pixels apart:
+// the triangle's long edges still cut the dial exactly where the true lines run.
+TEST(ThreebodyRun, GoldenPictureFarIntoTheRun)
+{
+    const std::string dir = FreshFolder("far");
+    const RunResult run = RunProgram(program, dir,
+                                     {{"PCHOST", "headless"}, {"PCHOST_KEYS", "30000:32"}, {"PCHOST_SCREENSHOT", "s.png"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    ExpectFingerprint("frame 30001", Picture(dir + "/s.png"), 0x2be98421f6b42f1eull);
+}
+
+TEST(ThreebodyRun, RefusesToStartWithoutAKeyboard)
+{
+    const std::string dir = FreshFolder("nokeys");
+    const RunResult run = RunProgram(program, dir, {{"PCHOST", "headless"}, {"PCHOST_SCREENSHOT", "s.png"}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+    EXPECT_NE(run.err.find("PCHOST_KEYS"), std::string::npos) << run.err;
+    EXPECT_TRUE(ReadText(dir + "/s.png").empty());
+}
+
+TEST(ThreebodyRun, ABadSettingStopsItBeforeItStarts)
+{
+    const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
+        {{{"PCHOST", "cga"}}, "PCHOST:"},
+        {{{"PCHOST_KEYS", "10:x"}}, "PCHOST_KEYS:"},
+        {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_RECORD", "frames"}, {"PCHOST_SCREENSHOT", "no/such/s.png"}},
+         "PCHOST_SCREENSHOT:"},
+        {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_TRACE", "."}}, "PCHOST_TRACE:"},
+    };
+    for (auto [env, message] : cases) {
+        const std::string dir = FreshFolder("bad");
+        env.emplace("PCHOST", "headless");
+        const RunResult run = RunProgram(program, dir, env);
+        EXPECT_EQ(run.status, 2) << message;
+        EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
+        EXPECT_TRUE(ReadText(dir + "/frames/frame-000001.png").empty());
+        EXPECT_NE(std::system(("test -e " + dir + "/frames").c_str()), 0) << "nothing is half-made";
+    }
+}
+
+}  // namespace
