@@ -1,8 +1,10 @@
 #include "tests/run_program.hpp"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -13,6 +15,13 @@
 #include <gtest/gtest.h>
 
 extern char** environ;
+
+double Seconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return double(t.tv_sec) + t.tv_nsec * 1e-9;
+}
 
 std::string FreshFolder(const std::string& name)
 {
@@ -29,12 +38,23 @@ std::string ReadText(const std::string& path)
     return s.str();
 }
 
-RunResult RunProgram(const std::string& program, const std::string& folder,
+namespace {
+
+bool Inherited(const std::string& var)
+{
+    for (const char* prefix : {"PCHOST", "SDL_", "DISPLAY=", "WAYLAND_DISPLAY="})
+        if (var.rfind(prefix, 0) == 0) return false;
+    return true;
+}
+
+}  // namespace
+
+Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env)
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("PCHOST", 0) != 0) vars.emplace_back(*e);
+        if (Inherited(*e)) vars.emplace_back(*e);
     for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& v : vars) envp.push_back(v.data());
@@ -49,15 +69,35 @@ RunResult RunProgram(const std::string& program, const std::string& folder,
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::string path = program;
     char* argv[] = {path.data(), nullptr};
-    pid_t pid = -1;
-    RunResult result;
-    if (posix_spawn(&pid, program.c_str(), &actions, nullptr, argv, envp.data()) == 0) {
-        int status = 0;
-        waitpid(pid, &status, 0);
-        result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-    }
+    Started started;
+    started.folder = folder;
+    started.start = Seconds();
+    if (posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) started.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
-    result.out = ReadText(out);
-    result.err = ReadText(err);
+    return started;
+}
+
+RunResult FinishProgram(const Started& started, double timeout_s)
+{
+    RunResult result;
+    if (started.pid > 0) {
+        int status = 0;
+        for (;;) {
+            const pid_t r = waitpid(started.pid, &status, WNOHANG);
+            if (r == started.pid) {
+                result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                break;
+            }
+            if (Seconds() - started.start > timeout_s) {
+                kill(started.pid, SIGKILL);
+                waitpid(started.pid, &status, 0);
+                break;
+            }
+            usleep(2000);
+        }
+    }
+    result.seconds = Seconds() - started.start;
+    result.out = ReadText(started.folder + "/stdout");
+    result.err = ReadText(started.folder + "/stderr");
     return result;
 }

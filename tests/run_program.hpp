@@ -1,20 +1,38 @@
 // Runs a program of the project as a user would, in a folder of its own.
 #pragma once
 
+#include <sys/types.h>
+
 #include <map>
 #include <string>
 
 struct RunResult {
-    int status = -1;  // exit status, or 128 + signal
+    int status = -1;  // exit status, or 128 + signal; -1 if it did not end in time
     std::string out, err;
+    double seconds = 0;  // from start to end
 };
 
 // A fresh empty folder under the test temporary folder.
 std::string FreshFolder(const std::string& name);
 
-// Runs `program` in `folder` with the environment of the test minus every
-// PCHOST variable, plus `env`; standard input is /dev/null.
-RunResult RunProgram(const std::string& program, const std::string& folder,
+// Starts `program` in `folder` with the test's environment minus every
+// PCHOST, SDL, DISPLAY and WAYLAND_DISPLAY variable, plus `env`. Standard
+// input is /dev/null; standard output and error go to files in the folder.
+struct Started {
+    pid_t pid = -1;
+    std::string folder;
+    double start = 0;
+};
+Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env);
+// Waits for it to end, killing it after timeout_s.
+RunResult FinishProgram(const Started& started, double timeout_s = 120);
+
+inline RunResult RunProgram(const std::string& program, const std::string& folder,
+                            const std::map<std::string, std::string>& env)
+{
+    return FinishProgram(StartProgram(program, folder, env));
+}
 
 std::string ReadText(const std::string& path);
+double Seconds();  // a monotonic clock

@@ -1,0 +1,152 @@
+// The real threebody in a window of a private X server.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdio>
+#include <memory>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "tests/png_read.hpp"
+#include "tests/run_program.hpp"
+#include "tests/xserver.hpp"
+
+namespace {
+
+const std::string program = THREEBODY_PROGRAM;
+
+class Window : public testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        server = std::make_unique<XServer>();
+        if (!server->Start(error)) server.reset();
+    }
+    static void TearDownTestSuite() { server.reset(); }
+    void SetUp() override
+    {
+        if (!server) GTEST_SKIP() << error;
+    }
+
+    Started Start(const std::string& name, std::map<std::string, std::string> env = {})
+    {
+        env.emplace("DISPLAY", server->Name());
+        env.emplace("SDL_AUDIODRIVER", "dummy");
+        return StartProgram(program, FreshFolder(name), env);
+    }
+    unsigned long WindowOf(const Started& run)
+    {
+        const unsigned long w = server->WaitForWindow("threebody", 10);
+        EXPECT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+        return w;
+    }
+
+    static inline std::unique_ptr<XServer> server;
+    static inline std::string error;
+};
+
+TEST_F(Window, ShowsTheHeadlessPictureAtFourToThree)
+{
+    const Started run = Start("window-picture", {{"PCHOST_SCREENSHOT", "s.png"}});
+    const unsigned long w = WindowOf(run);
+    ASSERT_NE(w, 0u);
+    usleep(300000);
+    server->Type(w, "space");
+    usleep(250000);  // the beep lasts 500 ms, and the picture stands still through it
+    const WindowImage shown = server->Grab(w);
+    const RunResult end = FinishProgram(run, 10);
+    ASSERT_EQ(end.status, 0) << end.err;
+
+    ASSERT_GT(shown.width, 0);
+    EXPECT_EQ(shown.width * 3, shown.height * 4) << shown.width << "x" << shown.height;
+    EXPECT_EQ(shown.width % 320, 0) << "a whole multiple of the screen";
+    IndexedImage shot;
+    ASSERT_TRUE(ReadIndexedPng(run.folder + "/s.png", shot));
+    long matching = 0, lit = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const int sx = int((x + 0.5) * 320 / shown.width), sy = int((y + 0.5) * 200 / shown.height);
+            const auto& c = shot.palette[shot.pixels[sy * 320 + sx]];
+            const std::uint32_t expected = std::uint32_t(c[0]) << 16 | c[1] << 8 | c[2];
+            const std::uint32_t got = shown.rgb[std::size_t(y) * shown.width + x];
+            matching += got == expected;
+            lit += got != 0;
+        }
+    EXPECT_GT(lit, 1000) << "the dial and its needles";
+    EXPECT_GE(double(matching) / (double(shown.width) * shown.height), 0.995);
+}
+
+TEST_F(Window, ClosingTheWindowOrASignalEndsItPromptly)
+{
+    for (const char* how : {"close", "SIGTERM", "SIGINT"}) {
+        const Started run = Start(std::string("window-end-") + how, {{"PCHOST_TRACE", "t"}});
+        const unsigned long w = WindowOf(run);
+        ASSERT_NE(w, 0u);
+        usleep(300000);
+        const double asked = Seconds();
+        if (std::string(how) == "close") server->Close(w);
+        else kill(run.pid, how[3] == 'T' ? SIGTERM : SIGINT);
+        usleep(100000);
+        EXPECT_FALSE(server->IsMapped(w)) << how << ": the window goes at once";
+        const RunResult end = FinishProgram(run, 5);
+        EXPECT_EQ(end.status, 0) << how << ": " << end.err;
+        EXPECT_LT(end.seconds - (asked - run.start), 1.0) << how;
+        const std::string trace = ReadText(run.folder + "/t");
+        EXPECT_NE(trace.find(" mode 3\n"), std::string::npos) << how;
+    }
+}
+
+TEST_F(Window, TypedKeysReachTheProgram)
+{
+    const Started run = Start("window-keys", {{"PCHOST_TRACE", "t"}});
+    const unsigned long w = WindowOf(run);
+    ASSERT_NE(w, 0u);
+    usleep(200000);
+    server->Type(w, "F12");
+    usleep(50000);
+    server->Type(w, "shift+a Return Escape");
+    const RunResult end = FinishProgram(run, 5);
+    ASSERT_EQ(end.status, 0) << end.err;
+    const std::string trace = ReadText(run.folder + "/t");
+    std::string keys;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(" keyin ") != std::string::npos) keys += line.substr(line.find("keyin")) + ";";
+    EXPECT_EQ(keys, "keyin 0 134;keyin 65;keyin 13;keyin 27;");
+}
+
+TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
+{
+    const Started run = Start("window-sound", {{"PCHOST_KEYS", "20:32"}, {"SDL_AUDIODRIVER", "disk"},
+                                               {"SDL_DISKAUDIOFILE", "sound.raw"}});
+    const RunResult end = FinishProgram(run, 20);
+    ASSERT_EQ(end.status, 0) << end.err;
+    const std::string raw = ReadText(run.folder + "/sound.raw");
+    const auto* samples = reinterpret_cast<const std::int16_t*>(raw.data());
+    const long n = long(raw.size() / 2);
+    const double rate = 48000;
+    long first = -1, last = -1, crossings = 0;
+    for (long i = 0; i < n; ++i)
+        if (samples[i] != 0) {
+            if (first < 0) first = i;
+            last = i;
+        }
+    ASSERT_GT(first, 0) << "silent before the tone";
+    ASSERT_LT(last, n - 1) << "silent after it";
+    for (long i = first + 1; i <= last; ++i) crossings += (samples[i - 1] < 0) != (samples[i] < 0);
+    const double seconds = double(last - first + 1) / rate;
+    EXPECT_NEAR(seconds, 0.5, 0.05);
+    EXPECT_NEAR(crossings / 2.0 / seconds, 1000, 20);
+}
+
+TEST(NoDisplay, SaysHowToRunWithoutOne)
+{
+    const RunResult run = RunProgram(program, FreshFolder("nodisplay"), {{"PCHOST_SCREENSHOT", "s.png"}});
+    EXPECT_EQ(run.status, 2);
+    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+    EXPECT_NE(run.err.find("PCHOST=headless"), std::string::npos) << run.err;
+}
+
+}  // namespace

@@ -1,0 +1,38 @@
+// A private X server (Xvfb) for tests and benchmarks of the window host, and
+// what they do with its windows: find, look at, type into, close.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+struct WindowImage {
+    int width = 0, height = 0;
+    std::vector<std::uint32_t> rgb;  // 0xRRGGBB, row after row
+};
+
+class XServer {
+public:
+    XServer() = default;
+    XServer(const XServer&) = delete;
+    XServer& operator=(const XServer&) = delete;
+    ~XServer();
+
+    // Starts Xvfb on a free display; false (with the reason) if it cannot.
+    bool Start(std::string& error);
+    const std::string& Name() const { return name_; }  // for DISPLAY
+
+    // The mapped top-level window whose name is `title`, or 0 after timeout_s.
+    unsigned long WaitForWindow(const std::string& title, double timeout_s);
+    bool IsMapped(unsigned long window);
+    WindowImage Grab(unsigned long window);
+    // Asks the window to close, as a window manager's close button does.
+    void Close(unsigned long window);
+    // Types a key (an X keysym name such as "space" or "Up") with xdotool.
+    void Type(unsigned long window, const std::string& key);
+
+private:
+    int pid_ = -1;
+    std::string name_;
+    void* display_ = nullptr;
+};
