@@ -1,5 +1,6 @@
 #include "graph/raster.hpp"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <utility>
@@ -95,14 +96,57 @@ void Circle(Word x, Word y, Word radius, Byte color)
     }
 }
 
+namespace {
+
+// The walk of Draw along its long axis: from (lg, sh), LgDelta steps of
+// LgStep, and a step of ShStep on the short axis whenever Cycle exceeds
+// LgDelta. Pixel k of the walk has taken n(k) short steps, where
+// Cycle0 + k * ShDelta - n(k) * LgDelta lies in (0, LgDelta]; so the walk can
+// start at the first pixel whose long coordinate is on the screen and stop
+// after the last, plotting exactly the pixels the whole walk would.
+// plot(long, short) receives coordinates that are always within 16 bits.
+template <class PlotFn>
+void Walk(std::int32_t lg, std::int32_t sh, std::int32_t LgDelta, std::int32_t ShDelta, std::int32_t LgStep,
+          std::int32_t ShStep, std::int32_t Cycle, std::int32_t last_on_screen, PlotFn plot)
+{
+    std::int64_t first = 0, final = LgDelta;
+    if (LgStep > 0) {
+        first = std::max<std::int64_t>(first, -lg);
+        final = std::min<std::int64_t>(final, last_on_screen - lg);
+    } else {
+        first = std::max<std::int64_t>(first, lg - last_on_screen);
+        final = std::min<std::int64_t>(final, lg);
+    }
+    if (first > final) return;
+    if (first > 0) {
+        const std::int64_t sum = Cycle + first * ShDelta;
+        const std::int64_t steps = sum > 0 ? (sum - 1) / LgDelta : 0;
+        Cycle = std::int32_t(sum - steps * LgDelta);
+        lg += std::int32_t(first) * LgStep;
+        sh += std::int32_t(steps) * ShStep;
+    }
+    for (std::int64_t k = first;; ++k) {
+        plot(lg, sh);
+        if (k == final) break;
+        Cycle += ShDelta;
+        if (Cycle > LgDelta) {
+            Cycle -= LgDelta;
+            sh += ShStep;
+        }
+        lg += LgStep;
+    }
+}
+
+}  // namespace
+
 void Draw(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2, Byte color)
 {
     // End points are 16-bit, but their distance needs 17 bits: the deltas and
     // the error term are 32-bit, so the walk always joins the two end points.
     std::int32_t LgDelta = std::int32_t(xx2) - xx1;
     std::int32_t ShDelta = std::int32_t(yy2) - yy1;
-    std::int16_t LgStep = 1;
-    std::int16_t ShStep = 1;
+    std::int32_t LgStep = 1;
+    std::int32_t ShStep = 1;
     if (LgDelta < 0) {
         LgDelta = -LgDelta;
         LgStep = -1;
@@ -112,32 +156,16 @@ void Draw(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2
         ShStep = -1;
     }
     if (ShDelta < LgDelta) {
-        std::int32_t Cycle = LgDelta >> 1;
-        while (xx1 != xx2) {
-            Plot(xx1, yy1, color);
-            Cycle += ShDelta;
-            if (Cycle > LgDelta) {
-                Cycle -= LgDelta;
-                yy1 = std::int16_t(yy1 + ShStep);
-            }
-            xx1 = std::int16_t(xx1 + LgStep);
-        }
-        Plot(xx1, yy1, color);
+        Walk(xx1, yy1, LgDelta, ShDelta, LgStep, ShStep, LgDelta >> 1, 319,
+             [color](std::int32_t x, std::int32_t y) { Plot(std::int16_t(x), std::int16_t(y), color); });
     } else {
-        // Steep, diagonal or a single point: walk along y.
-        std::int32_t Cycle = ShDelta >> 1;
+        // Steep, diagonal or a single point: walk along y. Cycle is taken
+        // from the y distance before the two axes change roles.
+        const std::int32_t Cycle = ShDelta >> 1;
         std::swap(LgDelta, ShDelta);
         std::swap(LgStep, ShStep);
-        while (yy1 != yy2) {
-            Plot(xx1, yy1, color);
-            Cycle += ShDelta;
-            if (Cycle > LgDelta) {
-                Cycle -= LgDelta;
-                xx1 = std::int16_t(xx1 + ShStep);
-            }
-            yy1 = std::int16_t(yy1 + LgStep);
-        }
-        Plot(xx1, yy1, color);
+        Walk(yy1, xx1, LgDelta, ShDelta, LgStep, ShStep, Cycle, 199,
+             [color](std::int32_t y, std::int32_t x) { Plot(std::int16_t(x), std::int16_t(y), color); });
     }
 }
 

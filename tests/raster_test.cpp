@@ -1,4 +1,6 @@
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -109,6 +111,51 @@ TEST_F(Raster, DrawFollowsLinesFarLongerThanSixteenBits)
     lit = Lit();
     EXPECT_EQ(lit.size(), 200u);
     for (auto [x, y] : lit) EXPECT_LE(std::abs(x - y), 1) << x << "," << y;
+}
+
+// The walk plotted step by step, every pixel of it, as a reference for the
+// drawing that skips the part of a long line that lies off the screen.
+std::set<Point> WalkedLine(int x1, int y1, int x2, int y2)
+{
+    std::set<Point> on_screen;
+    auto plot = [&](int x, int y) {
+        if (x >= 0 && x < 320 && y >= 0 && y < 200) on_screen.insert({x, y});
+    };
+    long lg = std::labs(x2 - x1), sh = std::labs(y2 - y1);
+    const int sx = x2 < x1 ? -1 : 1, sy = y2 < y1 ? -1 : 1;
+    if (sh < lg) {
+        long cycle = lg >> 1;
+        for (; x1 != x2; x1 += sx) {
+            plot(x1, y1);
+            if ((cycle += sh) > lg) cycle -= lg, y1 += sy;
+        }
+    } else {
+        long cycle = sh >> 1;
+        for (; y1 != y2; y1 += sy) {
+            plot(x1, y1);
+            if ((cycle += lg) > sh) cycle -= sh, x1 += sx;
+        }
+    }
+    plot(x1, y1);
+    return on_screen;
+}
+
+TEST_F(Raster, DrawPlotsThePixelsOfTheWholeWalk)
+{
+    std::uint32_t seed = 12345;
+    auto next = [&seed](int range) {
+        seed = seed * 1664525u + 1013904223u;
+        return int((seed >> 8) % std::uint32_t(range));
+    };
+    for (int i = 0; i < 3000; ++i) {
+        // Mostly near the screen, sometimes anywhere in 16 bits.
+        const int span = i % 3 == 0 ? 65536 : i % 3 == 1 ? 2000 : 400;
+        auto coordinate = [&](int centre) { return std::clamp(centre + next(span) - span / 2, -32768, 32767); };
+        const int x1 = coordinate(160), y1 = coordinate(100), x2 = coordinate(160), y2 = coordinate(100);
+        std::memset(DisplayMemory, 0, DisplayBytes);
+        Draw(std::int16_t(x1), std::int16_t(y1), std::int16_t(x2), std::int16_t(y2), 9);
+        ASSERT_EQ(Lit(), WalkedLine(x1, y1, x2, y2)) << x1 << "," << y1 << " to " << x2 << "," << y2;
+    }
 }
 
 TEST_F(Raster, CircleSmallRadii)

@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -83,9 +84,12 @@ RunResult FinishProgram(const Started& started, double timeout_s)
     if (started.pid > 0) {
         int status = 0;
         for (;;) {
-            const pid_t r = waitpid(started.pid, &status, WNOHANG);
+            rusage use{};
+            const pid_t r = wait4(started.pid, &status, WNOHANG, &use);
             if (r == started.pid) {
                 result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+                result.cpu_seconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                                     (use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
                 break;
             }
             if (Seconds() - started.start > timeout_s) {

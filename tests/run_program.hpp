@@ -10,6 +10,7 @@ struct RunResult {
     int status = -1;  // exit status, or 128 + signal; -1 if it did not end in time
     std::string out, err;
     double seconds = 0;  // from start to end
+    double cpu_seconds = 0;  // user and system time it used
 };
 
 // A fresh empty folder under the test temporary folder.

@@ -65,6 +65,6 @@ void Close() { TerminalRestore(); }
 
 }  // namespace
 
-const Host HeadlessHost = {"headless", Open, Mode, Frame, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
+const Host HeadlessHost = {"headless", Open, Mode, Frame, Frame, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
 
 }  // namespace pc

@@ -21,6 +21,8 @@ struct Host {
     void (*mode)(Byte mode);
     // A whole frame stands in display memory: the program has drawn it and waits.
     void (*frame)();
+    // Shows the last frame now, whatever the display's rate (for measuring).
+    void (*present)();
     // The speaker: a tone of hz, or silence for 0.
     void (*tone)(unsigned hz);
     // Waits ms milliseconds of the host's clock, keeping the host alive meanwhile.

@@ -21,6 +21,6 @@ void Close() {}
 
 }  // namespace
 
-const Host WindowHost = {"none", Open, Mode, Frame, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
+const Host WindowHost = {"none", Open, Mode, Frame, Frame, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
 
 }  // namespace pc

@@ -426,6 +426,6 @@ void Close()
 
 }  // namespace
 
-const Host WindowHost = {"sdl", Open, Mode, Frame, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
+const Host WindowHost = {"sdl", Open, Mode, Frame, Present, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
 
 }  // namespace pc
