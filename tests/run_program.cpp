@@ -81,6 +81,7 @@ Started StartProgram(const std::string& program, const std::string& folder,
 RunResult FinishProgram(const Started& started, double timeout_s)
 {
     RunResult result;
+    const double deadline = Seconds() + timeout_s;
     if (started.pid > 0) {
         int status = 0;
         for (;;) {
@@ -92,7 +93,7 @@ RunResult FinishProgram(const Started& started, double timeout_s)
                                      (use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
                 break;
             }
-            if (Seconds() - started.start > timeout_s) {
+            if (Seconds() > deadline) {
                 kill(started.pid, SIGKILL);
                 waitpid(started.pid, &status, 0);
                 break;

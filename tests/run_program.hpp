@@ -26,7 +26,7 @@ struct Started {
 };
 Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env);
-// Waits for it to end, killing it after timeout_s.
+// Waits for it to end, killing it if it has not after timeout_s more.
 RunResult FinishProgram(const Started& started, double timeout_s = 120);
 
 inline RunResult RunProgram(const std::string& program, const std::string& folder,

@@ -301,6 +301,11 @@ bool Open(const Settings& s, std::string& error)
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the layer handles SIGINT and SIGTERM itself
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
+    // Where OpenGL is drawn by the CPU (Mesa's llvmpipe: virtual machines,
+    // Xvfb), waking a thread per core for one small scaled copy per present
+    // costs more than it saves; two threads keep a present well inside a
+    // 5 ms pause. Hardware drivers ignore it.
+    setenv("LP_NUM_THREADS", "2", 0);
     if (!InitVideo(error)) return false;
     window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenWidth, LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
