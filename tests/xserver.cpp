@@ -80,6 +80,9 @@ bool XServer::Start(std::string& error)
         return false;
     }
     pid_ = pid;
+    // Windows come and go while the tests look at them: a request about one
+    // that is gone fails quietly, and the lookup goes on.
+    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
     const double start = Seconds();
     while (Seconds() - start < 10) {
         if ((display_ = XOpenDisplay(name_.c_str()))) return true;
@@ -103,7 +106,6 @@ bool XServer::IsMapped(unsigned long window)
 {
     XWindowAttributes a{};
     XSync(Dpy(display_), False);
-    XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });  // the window may be gone
     const bool mapped = XGetWindowAttributes(Dpy(display_), window, &a) && a.map_state == IsViewable;
     XSync(Dpy(display_), False);
     return mapped;
