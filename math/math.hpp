@@ -1,6 +1,9 @@
-// The numeric library: scalar helpers over 32-bit floats and 16-bit integers.
+// The numeric library: scalar helpers over 32-bit floats and 16-bit
+// integers, vectors of three elements, and 4 x 4 transformation matrices.
 #pragma once
 
 #include "math/ieee.hpp"
+#include "math/matrix.hpp"
 #include "math/scalar.hpp"
 #include "math/types.hpp"
+#include "math/vector.hpp"

@@ -1,0 +1,18 @@
+# Installs the build tree into a fresh prefix, builds the consumer against it
+# and runs it headless. -D BUILD=... SOURCE=... WORK=... FLAGS=(compiler and linker flags)
+file(REMOVE_RECURSE ${WORK})
+function(step)
+  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
+  if(NOT rc EQUAL 0)
+    message(FATAL_ERROR "${ARGN}\n${out}\n${err}")
+  endif()
+  set(out "${out}" PARENT_SCOPE)
+endfunction()
+step(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
+step(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -DCMAKE_PREFIX_PATH=${WORK}/prefix
+     "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+step(${CMAKE_COMMAND} --build ${WORK}/build)
+step(${CMAKE_COMMAND} -E env PCHOST=headless PCHOST_KEYS=1:32 ${WORK}/build/consumer)
+if(NOT out STREQUAL "0.6 0.8 35 251\n")
+  message(FATAL_ERROR "unexpected output: '${out}'")
+endif()
