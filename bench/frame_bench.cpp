@@ -4,16 +4,14 @@
 
 #include "graph/graph.hpp"
 #include "graph/pc/machine.hpp"
+#include "tests/screen.hpp"
 #include "threebody/bodies.hpp"
 
 namespace {
 
 void StartProgram()
 {
-    pc::Settings s;
-    s.host = pc::Settings::Host::Headless;
-    s.keys_scripted = true;
-    pc::ResetForTest(s);
+    FreshMachine();
     InitBodies();
     InitGraphics();
     InitMeters();

@@ -5,15 +5,13 @@
 
 #include "graph/graph.hpp"
 #include "graph/pc/machine.hpp"
+#include "tests/screen.hpp"
 
 namespace {
 
 void StartScreen()
 {
-    pc::Settings s;
-    s.host = pc::Settings::Host::Headless;
-    s.keys_scripted = true;
-    pc::ResetForTest(s);
+    FreshMachine();
     InitGraphics();
 }
 
