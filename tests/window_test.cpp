@@ -141,6 +141,22 @@ TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
     EXPECT_NEAR(crossings / 2.0 / seconds, 1000, 20);
 }
 
+TEST_F(Window, TheExampleProgramRunsInAWindowToo)
+{
+    const Started run = StartProgram(GALLERY_PROGRAM, FreshFolder("window-gallery"),
+                                     {{"DISPLAY", server->Name()}, {"SDL_AUDIODRIVER", "dummy"}});
+    const unsigned long w = server->WaitForWindow("gallery", 10);
+    ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+    usleep(300000);
+    const WindowImage shown = server->Grab(w);
+    long lit = 0;
+    for (std::uint32_t p : shown.rgb) lit += p != 0;
+    EXPECT_GT(lit, 3000 * 9) << "the picture at three times its size or more";
+    server->Type(w, "Escape");
+    const RunResult end = FinishProgram(run, 5);
+    EXPECT_EQ(end.status, 0) << end.err;
+}
+
 TEST(NoDisplay, SaysHowToRunWithoutOne)
 {
     const RunResult run = RunProgram(program, FreshFolder("nodisplay"), {{"PCHOST_SCREENSHOT", "s.png"}});
