@@ -1,4 +1,7 @@
 // The real threebody binary, headless, as a user or a recording script runs it.
+#include <signal.h>
+#include <unistd.h>
+
 #include <cstdio>
 #include <cstdlib>
 #include <sstream>
@@ -127,6 +130,32 @@ TEST(ThreebodyRun, GoldenPictureFarIntoTheRun)
                                      {{"PCHOST", "headless"}, {"PCHOST_KEYS", "30000:32"}, {"PCHOST_SCREENSHOT", "s.png"}});
     ASSERT_EQ(run.status, 0) << run.err;
     ExpectFingerprint("frame 30001", Picture(dir + "/s.png"), 0x2be98421f6b42f1eull);
+}
+
+// A signal ends the run as a key does; a second one, at once.
+TEST(ThreebodyRun, SignalsEndTheRun)
+{
+    for (int signals : {1, 2}) {
+        const Started run = StartProgram(program, FreshFolder("signal"),
+                                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", ""}, {"PCHOST_REALTIME", "1"},
+                                          {"PCHOST_TRACE", "t"}});
+        usleep(200000);
+        for (int i = 0; i < signals; ++i) {
+            kill(run.pid, SIGTERM);
+            usleep(20000);  // a signal that is still pending when the next comes counts once
+        }
+        const RunResult end = FinishProgram(run, 5);
+        if (signals == 1) {
+            EXPECT_EQ(end.status, 0) << end.err;
+            const std::string trace = ReadText(run.folder + "/t");
+            EXPECT_NE(trace.find(" quit signal 15\n"), std::string::npos);
+            EXPECT_NE(trace.find(" getch 27\n"), std::string::npos) << "the key wait ends as if Esc were pressed";
+            EXPECT_NE(trace.find(" exit 0\n"), std::string::npos);
+        } else {
+            EXPECT_EQ(end.status, 128 + SIGTERM);
+        }
+        EXPECT_LT(end.seconds, 1.5);
+    }
 }
 
 TEST(ThreebodyRun, RefusesToStartWithoutAKeyboard)

@@ -49,7 +49,18 @@ void NoteQuit()
     else Trace("quit signal %d", int(quit_reason));
 }
 
-void OnSignal(int signo) { RequestQuit(signo); }
+// The first signal asks the program to end after its frame; a second one,
+// when the program is not listening, ends it at once, the terminal restored.
+void OnSignal(int signo)
+{
+    if (quit_reason != 0) {
+        TerminalRestore();
+        std::signal(signo, SIG_DFL);
+        std::raise(signo);
+        return;
+    }
+    RequestQuit(signo);
+}
 
 void AtExit(int status, void*)
 {
@@ -90,7 +101,8 @@ void Start()
     if (started) return;
     started = true;
     std::string error;
-    if (!ReadSettings([](const char* name) -> const char* { return std::getenv(name); }, settings, error) || !CheckPaths(settings, error)) Refuse(error);
+    const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };
+    if (!ReadSettings(env, settings, error) || !CheckPaths(settings, error)) Refuse(error);
     host = settings.host == Settings::Host::Headless ? &HeadlessHost : &WindowHost;
     if (settings.host == Settings::Host::Headless && !settings.keys_scripted && !isatty(STDIN_FILENO))
         Refuse("the headless host has no keyboard: standard input is not a terminal; "
