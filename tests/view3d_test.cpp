@@ -39,6 +39,7 @@ TEST(View3D, MapsPointsThroughTheView)
         {flat, -1, 0, 0, {159, 99}},
         {flat, 0, 0, 0, {159, 99}},
         {flat, 40000, 0, 0, {std::int16_t(40000 + 159), 99}},  // 16-bit
+        {{0, 0, 1, 0, 0, -500, 500}, 100, 0, 0, {60, 99}},  // behind the viewer: mirrored through the centre
         // The viewer's own plane has no image: off the screen.
         {{0, 0, 1, 0, 0, 0, 100}, 10, 0, 0, {-32768 + 159, std::int16_t(99 + 32768)}},
         {{0, 0, 1, 0, 0, 0, 100}, 0, 0, 0, {-32768 + 159, std::int16_t(99 + 32768)}},
