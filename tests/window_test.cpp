@@ -30,15 +30,16 @@ protected:
         if (!server) GTEST_SKIP() << error;
     }
 
-    Started Start(const std::string& name, std::map<std::string, std::string> env = {})
+    Started Start(const std::string& name, std::map<std::string, std::string> env = {},
+                  const std::string& which = program)
     {
         env.emplace("DISPLAY", server->Name());
         env.emplace("SDL_AUDIODRIVER", "dummy");
-        return StartProgram(program, FreshFolder(name), env);
+        return StartProgram(which, FreshFolder(name), env);
     }
-    unsigned long WindowOf(const Started& run)
+    unsigned long WindowOf(const Started& run, const std::string& title = "threebody")
     {
-        const unsigned long w = server->WaitForWindow("threebody", 10);
+        const unsigned long w = server->WaitForWindow(title, 10);
         EXPECT_NE(w, 0u) << ReadText(run.folder + "/stderr");
         return w;
     }
@@ -143,10 +144,9 @@ TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
 
 TEST_F(Window, TheExampleProgramRunsInAWindowToo)
 {
-    const Started run = StartProgram(GALLERY_PROGRAM, FreshFolder("window-gallery"),
-                                     {{"DISPLAY", server->Name()}, {"SDL_AUDIODRIVER", "dummy"}});
-    const unsigned long w = server->WaitForWindow("gallery", 10);
-    ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+    const Started run = Start("window-gallery", {}, GALLERY_PROGRAM);
+    const unsigned long w = WindowOf(run, "gallery");
+    ASSERT_NE(w, 0u);
     usleep(300000);
     const WindowImage shown = server->Grab(w);
     long lit = 0;

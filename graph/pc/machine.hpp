@@ -19,7 +19,6 @@ using DacTable = Byte[256][3];
 
 Byte VideoMode();
 const DacTable& Dac();
-const Settings& CurrentSettings();
 
 // Puts a key into the queue; false, and the key is dropped, when 15 are waiting.
 // An extended key has ch 0 and its scan code.

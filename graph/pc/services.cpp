@@ -132,7 +132,6 @@ void EnsureStarted()
 }
 
 const Host& ActiveHost() { return *host; }
-const Settings& CurrentSettings() { return settings; }
 
 void Trace(const char* format, ...)
 {
