@@ -20,6 +20,11 @@ using DacTable = Byte[256][3];
 Byte VideoMode();
 const DacTable& Dac();
 
+// The picture of the frame that ended last, as PCHOST_VIEW shows it:
+// 320 x 200 colour indexes, row after row. Hosts show this, never the
+// display memory itself. Valid until the next frame ends.
+const Byte* FramePicture();
+
 // Puts a key into the queue; false, and the key is dropped, when 15 are waiting.
 // An extended key has ch 0 and its scan code.
 bool QueueKey(Byte ch, Byte scan);

@@ -68,6 +68,7 @@ Byte ReadPixel(Word column, Word row)
 }  // namespace
 
 Byte VideoMode() { return mode; }
+const Byte* FramePicture() { return DisplayMemory; }
 const DacTable& Dac() { return dac; }
 
 void SetVideoMode(Byte al)

@@ -348,7 +348,7 @@ void Mode(Byte mode)
 
 void Frame()
 {
-    std::memcpy(snapshot, DisplayMemory, sizeof snapshot);
+    std::memcpy(snapshot, FramePicture(), sizeof snapshot);
     std::memcpy(snapshot_dac, Dac(), sizeof snapshot_dac);
     snapshot_new = true;
     // Presented from the pause that follows (or the next poll), so that the
