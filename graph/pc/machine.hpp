@@ -34,6 +34,13 @@ void RequestQuit(int reason);
 inline constexpr int QuitWindow = -1;  // reason: the window was closed; else a signal number
 bool QuitRequested();
 
+// The window's capture keys, handled on the program's thread between its
+// calls: a screenshot of the picture as shown, and a recording started or
+// stopped, each in the current folder under a name that overwrites nothing.
+// Each says in one line on standard error what it wrote.
+void CaptureScreenshot();
+void ToggleCaptureRecording();
+
 // Ends the program with a message naming the cause: exit status 2.
 [[noreturn]] void Fatal(const std::string& message);
 

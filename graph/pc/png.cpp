@@ -1,17 +1,23 @@
 #include "graph/pc/png.hpp"
 
-#include <cerrno>
 #include <csetjmp>
-#include <cstdio>
-#include <cstring>
+#include <vector>
 #include <png.h>
 #include <zlib.h>
+
+#include "graph/pc/files.hpp"
 
 namespace pc {
 namespace {
 
+void Append(png_structp png, png_bytep data, png_size_t size)
+{
+    auto* out = static_cast<std::vector<Byte>*>(png_get_io_ptr(png));
+    out->insert(out->end(), data, data + size);
+}
+
 // libpng reports errors by longjmp; keep everything that needs cleanup outside.
-bool Encode(FILE* file, const Byte* pixels, int width, int height, const png_color* palette)
+bool Encode(std::vector<Byte>& out, const Byte* pixels, int width, int height, const png_color* palette)
 {
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
@@ -20,7 +26,7 @@ bool Encode(FILE* file, const Byte* pixels, int width, int height, const png_col
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, &out, Append, nullptr);
     // Pictures are written every frame while recording: favour speed; the
     // mostly black screens compress well anyway.
     png_set_compression_level(png, Z_BEST_SPEED);
@@ -42,21 +48,12 @@ bool WritePng(const std::string& path, const Byte* pixels, int width, int height
 {
     png_color palette[256];
     for (int i = 0; i < 256; ++i) palette[i] = {Rgb8(dac[i][0]), Rgb8(dac[i][1]), Rgb8(dac[i][2])};
-
-    const std::string temporary = path + ".part";
-    FILE* file = std::fopen(temporary.c_str(), "wb");
-    if (!file) {
-        error = "cannot write \"" + temporary + "\": " + std::strerror(errno);
+    std::vector<Byte> data;
+    if (!Encode(data, pixels, width, height, palette)) {
+        error = "cannot encode \"" + path + "\"";
         return false;
     }
-    const bool encoded = Encode(file, pixels, width, height, palette);
-    const bool closed = std::fclose(file) == 0;
-    if (!encoded || !closed || std::rename(temporary.c_str(), path.c_str()) != 0) {
-        error = "cannot write \"" + path + "\": " + std::strerror(errno);
-        std::remove(temporary.c_str());
-        return false;
-    }
-    return true;
+    return WriteFileReplacing(path, data.data(), data.size(), error);
 }
 
 }  // namespace pc
