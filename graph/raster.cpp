@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "graph/pc/machine.hpp"
 #include "math/ieee.hpp"
 #include "math/scalar.hpp"
 
@@ -32,7 +33,9 @@ void Plot(std::int16_t x, std::int16_t y, Byte color)
 {
     if (x < 0 || y < 0 || x > 319 || y > 199) return;
     // A Word offset: always inside the 64 KiB of the display segment.
-    DisplayMemory[Word(PreCalcY[y] + x)] = color;
+    const Word offset = Word(PreCalcY[y] + x);
+    DisplayMemory[offset] = color;
+    pc::NoteDrawn(offset, color);
 }
 
 void ClearPalette(PaletteRegister& Color)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/golden.hpp"
+
 #include "graph/graph.hpp"
 #include "tests/screen.hpp"
 
@@ -21,14 +23,7 @@ protected:
     }
 };
 
-// FNV-1a of the whole screen: reviewed when it changes. PCGRAPH_GOLDEN=print shows it.
-unsigned long long ScreenHash(const char* what)
-{
-    unsigned long long h = 14695981039346656037ull;
-    for (std::size_t i = 0; i < DisplayBytes; ++i) h = (h ^ DisplayMemory[i]) * 1099511628211ull;
-    if (std::getenv("PCGRAPH_GOLDEN")) std::printf("%s 0x%016llxull\n", what, h);
-    return h;
-}
+void ExpectScreen(const char* name) { ExpectGolden(name, Fingerprint(DisplayMemory, DisplayBytes)); }
 
 TEST_F(Aids, TheSwitch)
 {
@@ -56,7 +51,7 @@ TEST_F(Aids, AxesOfTheFlatView)
     EXPECT_EQ(PixelAt(159, 99), 107) << "the Z pass comes last";
     EXPECT_EQ(PixelAt(159, 0), 107);
     EXPECT_EQ(PixelAt(159, 198), 107);
-    EXPECT_EQ(ScreenHash("axes(0,0)"), 0xb53d0a5232315e9dull);
+    ExpectScreen("axes(0,0)");
 }
 
 TEST_F(Aids, PaletteChart)
@@ -72,14 +67,14 @@ TEST_F(Aids, PaletteChart)
     EXPECT_EQ(PixelAt(4, 190), 200);
     EXPECT_EQ(PixelAt(5, 191), 200);
     EXPECT_EQ(PixelAt(10 + 1, 187 - 5 * 20), 36 + 20) << "family 2, intensity 20";
-    EXPECT_EQ(ScreenHash("palette chart"), 0x2af3715b4555b385ull);
+    ExpectScreen("palette chart");
 }
 
 TEST_F(Aids, AxesOfATurnedAndTiltedView)
 {
     InitPlotting(30, 20);
     DisplayAxis();
-    EXPECT_EQ(ScreenHash("axes(30,20)"), 0x9fcbd4c27d7cd85dull);
+    ExpectScreen("axes(30,20)");
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/pc/machine.hpp"
+#include "graph/raster.hpp"
 #include "graph/pc/pc.hpp"
 #include "graph/pc/settings.hpp"
 #include "graph/pc/terminal.hpp"
@@ -98,6 +99,41 @@ TEST_F(Video, SetModeClearsDisplayMemoryUnlessAskedToKeepIt)
     EXPECT_EQ(pc::VideoMode(), 0x03);
 }
 
+// The drawn view shows what a frame drew even where the frame erased it
+// again; display memory shows through where nothing was drawn.
+TEST_F(Video, TheDrawnViewShowsEachFramesPixelsOverDisplayMemory)
+{
+    InitGraphics();
+    auto shown = [](int x, int y) { return pc::FramePicture()[y * 320 + x]; };
+    Plot(1, 0, 5);
+    Plot(1, 0, 0);  // erased: still shown, in its colour
+    Plot(2, 0, 7);
+    Plot(2, 0, 0);
+    Plot(2, 0, 9);  // the last colour other than 0
+    Plot(3, 0, 4);  // stays in memory
+    DisplayMemory[4] = 6;  // written around Plot: shown as memory holds it
+    EXPECT_EQ(shown(1, 0), 5);
+    EXPECT_EQ(shown(2, 0), 9);
+    EXPECT_EQ(shown(3, 0), 4);
+    EXPECT_EQ(shown(4, 0), 6);
+    EXPECT_EQ(shown(0, 0), 0);
+    delay(5);  // the frame ends
+    EXPECT_EQ(shown(1, 0), 0) << "erased in an earlier frame: gone";
+    EXPECT_EQ(shown(2, 0), 9) << "as memory holds it";
+    Plot(5, 0, 8);
+    InitGraphics();
+    EXPECT_EQ(shown(5, 0), 0) << "a mode set clears what was drawn";
+
+    pc::Settings memory;
+    memory.keys_scripted = true;
+    memory.view = pc::Settings::View::Memory;
+    pc::ResetForTest(memory);
+    InitGraphics();
+    Plot(1, 0, 5);
+    Plot(1, 0, 0);
+    EXPECT_EQ(pc::FramePicture(), DisplayMemory) << "the memory view is display memory";
+}
+
 TEST_F(Video, ReadPixel)
 {
     DisplayMemory[7 * 320 + 3] = 42;
@@ -167,7 +203,7 @@ const char* FromEnv(const char* name)
 TEST(Settings, ReadsEveryVariable)
 {
     env = {{"PCHOST", "headless"}, {"PCHOST_KEYS", "1000:32, 5:0:72,5:13"}, {"PCHOST_REALTIME", "1"},
-           {"PCHOST_SCALE", "integer"}, {"PCHOST_TRACE", "t"}};
+           {"PCHOST_SCALE", "integer"}, {"PCHOST_TRACE", "t"}, {"PCHOST_VIEW", "memory"}};
     pc::Settings s;
     std::string error;
     ASSERT_TRUE(pc::ReadSettings(FromEnv, s, error)) << error;
@@ -181,12 +217,14 @@ TEST(Settings, ReadsEveryVariable)
     EXPECT_TRUE(s.realtime);
     EXPECT_TRUE(s.integer_scale);
     EXPECT_EQ(s.trace, "t");
+    EXPECT_EQ(s.view, pc::Settings::View::Memory);
 
     env = {};
     s = {};
     ASSERT_TRUE(pc::ReadSettings(FromEnv, s, error));
     EXPECT_EQ(s.host, pc::Settings::Host::Window);
     EXPECT_FALSE(s.keys_scripted);
+    EXPECT_EQ(s.view, pc::Settings::View::Drawn);
 }
 
 TEST(Settings, ABadSettingIsNamed)
@@ -202,6 +240,7 @@ TEST(Settings, ABadSettingIsNamed)
         {{{"PCHOST_KEYS", "5:32,"}}, "PCHOST_KEYS"},
         {{{"PCHOST_REALTIME", "yes"}}, "PCHOST_REALTIME"},
         {{{"PCHOST_SCALE", "3"}}, "PCHOST_SCALE"},
+        {{{"PCHOST_VIEW", "both"}}, "PCHOST_VIEW"},
     };
     for (const auto& [variables, message] : cases) {
         env = variables;

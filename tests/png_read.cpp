@@ -32,13 +32,3 @@ bool ReadIndexedPng(const std::string& path, IndexedImage& image)
     std::fclose(file);
     return ok;
 }
-
-unsigned long long Fingerprint(const IndexedImage& image)
-{
-    unsigned long long h = 14695981039346656037ull;
-    auto add = [&h](unsigned char b) { h = (h ^ b) * 1099511628211ull; };
-    for (unsigned char p : image.pixels) add(p);
-    for (const auto& c : image.palette)
-        for (unsigned char b : c) add(b);
-    return h;
-}

@@ -13,6 +13,3 @@ struct IndexedImage {
 
 // False when the file is missing or not an 8-bit palette PNG.
 bool ReadIndexedPng(const std::string& path, IndexedImage& image);
-
-// FNV-1a of the colour indexes and the palette: a picture's fingerprint.
-unsigned long long Fingerprint(const IndexedImage& image);

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/golden.hpp"
 #include "tests/png_read.hpp"
 #include "tests/run_program.hpp"
 
@@ -47,12 +48,9 @@ bool OnlyTheDial(const IndexedImage& image)
     return true;
 }
 
-// Fingerprints of recorded pictures, reviewed whenever they change. To see
-// the current ones: PCGRAPH_GOLDEN=print ctest -R Golden --output-on-failure
-void ExpectFingerprint(const std::string& what, const IndexedImage& image, unsigned long long expected)
+void ExpectPicture(const std::string& name, const IndexedImage& image)
 {
-    if (std::getenv("PCGRAPH_GOLDEN")) std::printf("{\"%s\", 0x%016llxull},\n", what.c_str(), Fingerprint(image));
-    EXPECT_EQ(Fingerprint(image), expected) << what;
+    ExpectGolden(name, Fingerprint(image.pixels.data(), image.pixels.size(), image.palette));
 }
 
 TEST(ThreebodyRun, RecordsEveryFrameTheBeepAndTheEnd)
@@ -60,7 +58,7 @@ TEST(ThreebodyRun, RecordsEveryFrameTheBeepAndTheEnd)
     const std::string dir = FreshFolder("smoke");
     const RunResult run = RunProgram(program, dir,
                                      {{"PCHOST", "headless"}, {"PCHOST_KEYS", "1000:32"}, {"PCHOST_RECORD", "d"},
-                                      {"PCHOST_SCREENSHOT", "s.png"}, {"PCHOST_TRACE", "t"}});
+                                      {"PCHOST_SCREENSHOT", "s.png"}, {"PCHOST_TRACE", "t"}, {"PCHOST_VIEW", "memory"}});
     ASSERT_EQ(run.status, 0) << run.err;
     EXPECT_EQ(run.err, "");
     EXPECT_EQ(run.out, "");
@@ -113,12 +111,37 @@ TEST(ThreebodyRun, OneFrameRunsEvenForTheFirstKey)
 TEST(ThreebodyRun, GoldenPictures)
 {
     const std::string dir = FreshFolder("golden");
-    ASSERT_EQ(RunProgram(program, dir, {{"PCHOST", "headless"}, {"PCHOST_KEYS", "600:13"}, {"PCHOST_RECORD", "."}}).status, 0);
-    const std::pair<int, unsigned long long> frames[] = {
-        {1, 0xfc082052b891dd46ull},   {2, 0xb31948deda243ea1ull},   {100, 0x1c744bdba694773cull},
-        {600, 0x40eb8403791b0c5bull}, {601, 0x29d551cf795c1a35ull},
-    };
-    for (auto [n, expected] : frames) ExpectFingerprint("frame " + std::to_string(n), Picture(FrameFile(dir, n)), expected);
+    ASSERT_EQ(RunProgram(program, dir,
+                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", "600:13"}, {"PCHOST_RECORD", "."}, {"PCHOST_VIEW", "memory"}})
+                  .status,
+              0);
+    for (int n : {1, 2, 100, 600, 601}) ExpectPicture("frame " + std::to_string(n), Picture(FrameFile(dir, n)));
+}
+
+// The default view shows what each frame drew, as the PC's monitor did while
+// the frame was being drawn: the triangle, and body 1 on it, which display
+// memory has lost again by the pause.
+TEST(ThreebodyRun, TheDrawnViewShowsTheTriangleAndEveryBody)
+{
+    std::string shots[2];
+    for (const char* view : {"drawn", "memory"}) {
+        const std::string dir = FreshFolder(std::string("view-") + view);
+        const RunResult run = RunProgram(program, dir,
+                                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", "600:13"}, {"PCHOST_VIEW", view},
+                                          {"PCHOST_RECORD", "d"}, {"PCHOST_SCREENSHOT", "s.png"}});
+        ASSERT_EQ(run.status, 0) << run.err;
+        shots[view[0] == 'm'] = ReadText(dir + "/s.png");
+        if (view[0] == 'm') continue;
+        const IndexedImage first = Picture(FrameFile(dir + "/d", 1));
+        EXPECT_EQ(first.pixels[100 * 320 + 140], 35) << "the triangle";
+        EXPECT_EQ(first.pixels[100 * 320 + 120], 143) << "body 1, drawn over the triangle";
+        EXPECT_EQ(first.pixels[91 * 320 + 160], 71) << "body 2";
+        EXPECT_EQ(first.pixels[98 * 320 + 250], 251) << "body 3";
+        for (int n : {1, 2, 600}) ExpectPicture("drawn frame " + std::to_string(n), Picture(FrameFile(dir + "/d", n)));
+        EXPECT_TRUE(OnlyTheDial(Picture(FrameFile(dir + "/d", 601)))) << "nothing is drawn during the beep";
+    }
+    EXPECT_FALSE(shots[0].empty());
+    EXPECT_EQ(shots[0], shots[1]) << "the screenshot after the beep is the same in both views";
 }
 
 // Some 30,000 frames in, the bodies are tens of thousands of pixels apart:
@@ -127,9 +150,10 @@ TEST(ThreebodyRun, GoldenPictureFarIntoTheRun)
 {
     const std::string dir = FreshFolder("far");
     const RunResult run = RunProgram(program, dir,
-                                     {{"PCHOST", "headless"}, {"PCHOST_KEYS", "30000:32"}, {"PCHOST_SCREENSHOT", "s.png"}});
+                                     {{"PCHOST", "headless"}, {"PCHOST_KEYS", "30000:32"}, {"PCHOST_SCREENSHOT", "s.png"},
+                                      {"PCHOST_VIEW", "memory"}});
     ASSERT_EQ(run.status, 0) << run.err;
-    ExpectFingerprint("frame 30001", Picture(dir + "/s.png"), 0x2be98421f6b42f1eull);
+    ExpectPicture("frame 30001", Picture(dir + "/s.png"));
 }
 
 // A signal ends the run as a key does; a second one, at once.

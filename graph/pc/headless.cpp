@@ -5,18 +5,18 @@
 #include <ctime>
 
 #include "graph/pc/host.hpp"
+#include "graph/pc/model.hpp"
 #include "graph/pc/terminal.hpp"
 
 namespace pc {
 namespace {
 
-std::uint64_t clock_ms = 0;
 bool realtime = false;
 bool terminal_keys = false;
 
 bool Open(const Settings& s, std::string& error)
 {
-    clock_ms = 0;
+    model.virtual_ms = 0;
     realtime = s.realtime;
     terminal_keys = false;
     if (!s.keys_scripted) {
@@ -35,7 +35,7 @@ void Tone(unsigned) {}
 
 void Sleep(unsigned ms)
 {
-    clock_ms += ms;
+    model.virtual_ms += ms;
     if (!realtime) return;
     timespec deadline{};
     clock_gettime(CLOCK_MONOTONIC, &deadline);
@@ -60,7 +60,7 @@ void WaitInput()
 }
 
 bool HasKeyboard() { return terminal_keys; }
-std::uint64_t NowMs() { return clock_ms; }
+std::uint64_t NowMs() { return model.virtual_ms; }
 void Close() { TerminalRestore(); }
 
 }  // namespace

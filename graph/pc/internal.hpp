@@ -11,11 +11,12 @@ void EnsureStarted();
 const Host& ActiveHost();
 // One trace line "<ms> <text>", when PCHOST_TRACE is set.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// A frame ends: the host takes its picture, and the drawn view starts afresh.
+void EndFrame();
 // Writes PCHOST_SCREENSHOT from the display memory as it stands, if set.
 void WriteScreenshot();
 
 // The interrupt 10h functions (video.cpp).
 void SetVideoMode(Byte al);
-void ResetVideo();
 
 }  // namespace pc

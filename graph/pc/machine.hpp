@@ -20,10 +20,20 @@ using DacTable = Byte[256][3];
 Byte VideoMode();
 const DacTable& Dac();
 
-// The picture of the frame that ended last, as PCHOST_VIEW shows it:
-// 320 x 200 colour indexes, row after row. Hosts show this, never the
-// display memory itself. Valid until the next frame ends.
+// The picture of the screen as PCHOST_VIEW shows it now: 320 x 200 colour
+// indexes, row after row. In the drawn view, every pixel drawn since the last
+// frame ended, in the last colour other than 0 written to it, over display
+// memory. Hosts take it when a frame ends (frame()) and show that, never
+// display memory itself. Valid until the next call.
 const Byte* FramePicture();
+
+// Plot's record for the drawn view: for each byte of display memory, the last
+// colour other than 0 written to it since the frame ended; 0 where none was.
+extern Byte DrawnLayer[65536];
+inline void NoteDrawn(Word offset, Byte color)
+{
+    if (color != 0) DrawnLayer[offset] = color;
+}
 
 // Puts a key into the queue; false, and the key is dropped, when 15 are waiting.
 // An extended key has ch 0 and its scan code.

@@ -8,32 +8,12 @@
 #include <unistd.h>
 
 #include "graph/pc/internal.hpp"
+#include "graph/pc/model.hpp"
 #include "graph/pc/png.hpp"
 #include "graph/pc/terminal.hpp"
 
 namespace pc {
 namespace {
-
-bool started = false;
-bool exiting = false;
-Settings settings;
-const Host* host = &HeadlessHost;
-FILE* trace = nullptr;
-
-// The keyboard buffer: up to 15 keys, oldest first.
-struct Key {
-    Byte ch, scan;
-};
-Key queue[KeyQueueSize];
-std::size_t queue_head = 0, queue_count = 0;
-int pending_scan = -1;  // scan code that the next getch returns, after a 0
-
-unsigned long delay_calls = 0;          // delay calls so far, counted from 1
-std::size_t next_script = 0;            // first scripted key not yet queued
-unsigned long delays_since_kbhit = 0;
-
-volatile std::sig_atomic_t quit_reason = 0;
-bool quit_noted = false;
 
 [[noreturn]] void Refuse(const std::string& message)
 {
@@ -43,17 +23,17 @@ bool quit_noted = false;
 
 void NoteQuit()
 {
-    if (quit_reason == 0 || quit_noted) return;
-    quit_noted = true;
-    if (quit_reason == QuitWindow) Trace("quit window");
-    else Trace("quit signal %d", int(quit_reason));
+    if (model.quit_reason == 0 || model.quit_noted) return;
+    model.quit_noted = true;
+    if (model.quit_reason == QuitWindow) Trace("quit window");
+    else Trace("quit signal %d", int(model.quit_reason));
 }
 
 // The first signal asks the program to end after its frame; a second one,
 // when the program is not listening, ends it at once, the terminal restored.
 void OnSignal(int signo)
 {
-    if (quit_reason != 0) {
+    if (model.quit_reason != 0) {
         TerminalRestore();
         std::signal(signo, SIG_DFL);
         std::raise(signo);
@@ -64,58 +44,58 @@ void OnSignal(int signo)
 
 void AtExit(int status, void*)
 {
-    exiting = true;
+    model.exiting = true;
     if (VideoMode() == GraphicsMode) WriteScreenshot();
-    host->close();
+    model.host->close();
     TerminalRestore();
     Trace("exit %d", status);
-    if (trace) std::fclose(trace);
-    trace = nullptr;
+    if (model.trace) std::fclose(model.trace);
+    model.trace = nullptr;
 }
 
 void Record()
 {
-    if (settings.record_dir.empty() || VideoMode() != GraphicsMode) return;
+    if (model.settings.record_dir.empty() || VideoMode() != GraphicsMode) return;
     char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06lu.png", delay_calls);
+    std::snprintf(name, sizeof name, "/frame-%06lu.png", model.delay_calls);
     std::string error;
-    if (!WritePng(settings.record_dir + name, DisplayMemory, ScreenWidth, ScreenHeight, Dac(), error))
+    if (!WritePng(model.settings.record_dir + name, FramePicture(), ScreenWidth, ScreenHeight, Dac(), error))
         Fatal("PCHOST_RECORD: " + error);
 }
 
 void ReleaseScriptedKeys()
 {
-    const auto& keys = settings.keys;
-    while (next_script < keys.size() && keys[next_script].after_delay <= delay_calls) {
-        QueueKey(keys[next_script].ch, keys[next_script].scan);
-        ++next_script;
+    const auto& keys = model.settings.keys;
+    while (model.next_script < keys.size() && keys[model.next_script].after_delay <= model.delay_calls) {
+        QueueKey(keys[model.next_script].ch, keys[model.next_script].scan);
+        ++model.next_script;
     }
 }
 
-bool KeyWaiting() { return pending_scan >= 0 || queue_count > 0; }
+bool KeyWaiting() { return model.pending_scan >= 0 || model.queue_count > 0; }
 
 }  // namespace
 
 void Start()
 {
-    if (started) return;
-    started = true;
+    if (model.started) return;
+    model.started = true;
     std::string error;
     const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };
-    if (!ReadSettings(env, settings, error) || !CheckPaths(settings, error)) Refuse(error);
-    host = settings.host == Settings::Host::Headless ? &HeadlessHost : &WindowHost;
-    if (settings.host == Settings::Host::Headless && !settings.keys_scripted && !isatty(STDIN_FILENO))
+    if (!ReadSettings(env, model.settings, error) || !CheckPaths(model.settings, error)) Refuse(error);
+    model.host = model.settings.host == Settings::Host::Headless ? &HeadlessHost : &WindowHost;
+    if (model.settings.host == Settings::Host::Headless && !model.settings.keys_scripted && !isatty(STDIN_FILENO))
         Refuse("the headless host has no keyboard: standard input is not a terminal; "
                "script the keys with PCHOST_KEYS, e.g. PCHOST_KEYS=1000:32 (key 32 after the 1000th delay)");
-    if (!host->open(settings, error)) Refuse(error);
-    if (!settings.trace.empty()) {
-        trace = std::fopen(settings.trace.c_str(), "w");
-        if (!trace) {
-            host->close();
-            Refuse("PCHOST_TRACE: cannot write \"" + settings.trace + "\"");
+    if (!model.host->open(model.settings, error)) Refuse(error);
+    if (!model.settings.trace.empty()) {
+        model.trace = std::fopen(model.settings.trace.c_str(), "w");
+        if (!model.trace) {
+            model.host->close();
+            Refuse("PCHOST_TRACE: cannot write \"" + model.settings.trace + "\"");
         }
         static char buffer[1 << 16];
-        std::setvbuf(trace, buffer, _IOFBF, sizeof buffer);
+        std::setvbuf(model.trace, buffer, _IOFBF, sizeof buffer);
     }
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -128,69 +108,56 @@ void Start()
 
 void EnsureStarted()
 {
-    if (!started) Start();
+    if (!model.started) Start();
 }
 
-const Host& ActiveHost() { return *host; }
+const Host& ActiveHost() { return *model.host; }
 
 void Trace(const char* format, ...)
 {
-    if (!trace) return;
-    std::fprintf(trace, "%llu ", static_cast<unsigned long long>(host->now_ms()));
+    if (!model.trace) return;
+    std::fprintf(model.trace, "%llu ", static_cast<unsigned long long>(model.host->now_ms()));
     va_list args;
     va_start(args, format);
-    std::vfprintf(trace, format, args);
+    std::vfprintf(model.trace, format, args);
     va_end(args);
-    std::fputc('\n', trace);
+    std::fputc('\n', model.trace);
 }
 
 void WriteScreenshot()
 {
-    if (settings.screenshot.empty()) return;
+    if (model.settings.screenshot.empty()) return;
     std::string error;
-    if (!WritePng(settings.screenshot, DisplayMemory, ScreenWidth, ScreenHeight, Dac(), error)) {
-        if (exiting) std::fprintf(stderr, "pchost: PCHOST_SCREENSHOT: %s\n", error.c_str());
+    if (!WritePng(model.settings.screenshot, FramePicture(), ScreenWidth, ScreenHeight, Dac(), error)) {
+        if (model.exiting) std::fprintf(stderr, "pchost: PCHOST_SCREENSHOT: %s\n", error.c_str());
         else Fatal("PCHOST_SCREENSHOT: " + error);
     }
 }
 
 bool QueueKey(Byte ch, Byte scan)
 {
-    if (queue_count == KeyQueueSize) {
+    if (model.queue_count == KeyQueueSize) {
         Trace(ch ? "keydrop %u" : "keydrop 0 %u", unsigned(ch ? ch : scan));
         return false;
     }
-    queue[(queue_head + queue_count) % KeyQueueSize] = {ch, scan};
-    ++queue_count;
+    model.queue[(model.queue_head + model.queue_count) % KeyQueueSize] = {ch, scan};
+    ++model.queue_count;
     Trace(ch ? "keyin %u" : "keyin 0 %u", unsigned(ch ? ch : scan));
     return true;
 }
 
 void RequestQuit(int reason)
 {
-    if (quit_reason == 0) quit_reason = reason;
+    if (model.quit_reason == 0) model.quit_reason = reason;
 }
 
-bool QuitRequested() { return quit_reason != 0; }
+bool QuitRequested() { return model.quit_reason != 0; }
 
 void Fatal(const std::string& message)
 {
     std::fprintf(stderr, "pchost: %s\n", message.c_str());
-    if (exiting) _exit(2);
+    if (model.exiting) _exit(2);
     std::exit(2);
-}
-
-void ResetForTest(const Settings& s)
-{
-    started = true;
-    settings = s;
-    host = &HeadlessHost;
-    queue_head = queue_count = 0;
-    pending_scan = -1;
-    delay_calls = next_script = delays_since_kbhit = 0;
-    quit_reason = 0;
-    quit_noted = false;
-    ResetVideo();
 }
 
 }  // namespace pc
@@ -200,37 +167,37 @@ using namespace pc;
 int getch()
 {
     EnsureStarted();
-    if (pending_scan >= 0) {
-        const int scan = pending_scan;
-        pending_scan = -1;
+    if (model.pending_scan >= 0) {
+        const int scan = model.pending_scan;
+        model.pending_scan = -1;
         Trace("getch %d", scan);
         return scan;
     }
     bool shown = false;
     for (;;) {
-        host->poll();
+        model.host->poll();
         NoteQuit();
-        if (queue_count > 0) break;
+        if (model.queue_count > 0) break;
         if (QuitRequested()) {
             Trace("getch 27");
             return 27;  // as if Esc had been pressed
         }
-        if (!host->has_keyboard()) {
+        if (!model.host->has_keyboard()) {
             // No key can come but a scripted one: the wait lasts until it comes.
-            if (next_script == settings.keys.size())
+            if (model.next_script == model.settings.keys.size())
                 Fatal("the program waits for a key, and PCHOST_KEYS has no more keys to give");
-            QueueKey(settings.keys[next_script].ch, settings.keys[next_script].scan);
-            ++next_script;
+            QueueKey(model.settings.keys[model.next_script].ch, model.settings.keys[model.next_script].scan);
+            ++model.next_script;
             continue;
         }
-        if (!shown) host->frame();  // what the program drew before it waits
+        if (!shown) EndFrame();  // what the program drew before it waits
         shown = true;
-        host->wait_input();
+        model.host->wait_input();
     }
-    const Key key = queue[queue_head];
-    queue_head = (queue_head + 1) % KeyQueueSize;
-    --queue_count;
-    if (key.ch == 0) pending_scan = key.scan;
+    const Key key = model.queue[model.queue_head];
+    model.queue_head = (model.queue_head + 1) % KeyQueueSize;
+    --model.queue_count;
+    if (key.ch == 0) model.pending_scan = key.scan;
     Trace("getch %u", unsigned(key.ch));
     return key.ch;
 }
@@ -238,10 +205,10 @@ int getch()
 int kbhit()
 {
     EnsureStarted();
-    host->poll();
+    model.host->poll();
     // A program that does not pause between frames is shown at its key tests.
-    if (delays_since_kbhit == 0) host->frame();
-    delays_since_kbhit = 0;
+    if (model.delays_since_kbhit == 0) EndFrame();
+    model.delays_since_kbhit = 0;
     NoteQuit();
     return KeyWaiting() || QuitRequested();
 }
@@ -250,25 +217,25 @@ void sound(unsigned hz)
 {
     EnsureStarted();
     Trace("sound %u", hz);
-    host->tone(hz);
+    model.host->tone(hz);
 }
 
 void nosound()
 {
     EnsureStarted();
     Trace("nosound");
-    host->tone(0);
+    model.host->tone(0);
 }
 
 void delay(unsigned ms)
 {
     EnsureStarted();
-    ++delay_calls;
-    ++delays_since_kbhit;
+    ++model.delay_calls;
+    ++model.delays_since_kbhit;
     Trace("delay %u", ms);
     Record();
-    host->frame();
-    host->sleep(ms);
+    EndFrame();
+    model.host->sleep(ms);
     ReleaseScriptedKeys();
 }
 

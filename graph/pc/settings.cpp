@@ -153,6 +153,14 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         }
         s.integer_scale = r == "integer";
     }
+    if (const char* v = env("PCHOST_VIEW"); v && *v) {
+        const std::string_view r = v;
+        if (r != "drawn" && r != "memory") {
+            error = "PCHOST_VIEW: \"" + std::string(r) + "\" is not drawn or memory";
+            return false;
+        }
+        s.view = r == "memory" ? Settings::View::Memory : Settings::View::Drawn;
+    }
     return true;
 }
 

@@ -23,6 +23,10 @@ struct Settings {
     std::string trace;                   // PCHOST_TRACE
     bool realtime = false;               // PCHOST_REALTIME=1
     bool integer_scale = false;          // PCHOST_SCALE=integer
+    // PCHOST_VIEW: what a picture of the screen shows. Drawn: every pixel the
+    // frame drew, over display memory, as a monitor showed it while the frame
+    // was being drawn. Memory: display memory at the frame's end only.
+    enum class View { Drawn, Memory } view = View::Drawn;
 };
 
 // Reads the settings through `env` (getenv's contract). On a bad setting,

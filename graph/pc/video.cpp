@@ -6,25 +6,10 @@
 #include <vector>
 
 #include "graph/pc/internal.hpp"
-
-Byte DisplayMemory[65536];
+#include "graph/pc/model.hpp"
 
 namespace pc {
 namespace {
-
-Byte mode = TextMode;
-DacTable dac;
-
-// A host table placed in the data segment at [offset, offset + size).
-struct Block {
-    std::uintptr_t base;
-    std::size_t size;
-    std::size_t offset;
-};
-std::vector<Block> blocks;
-// Offset 0 is never handed out, so a dx that nobody set names no table.
-constexpr std::size_t FirstOffset = 16;
-std::size_t next_offset = FirstOffset;
 
 std::string Hex(unsigned v, int digits)
 {
@@ -38,7 +23,7 @@ const Byte* Resolve(Word seg, Word off, std::size_t bytes, const char* what)
 {
     if (seg == VideoSeg && std::size_t(off) + bytes <= sizeof DisplayMemory) return DisplayMemory + off;
     if (seg == DataSeg) {
-        for (const Block& b : blocks)
+        for (const Block& b : model.blocks)
             if (off >= b.offset && std::size_t(off) + bytes <= b.offset + b.size)
                 return reinterpret_cast<const Byte*>(b.base) + (off - b.offset);
     }
@@ -54,7 +39,7 @@ void LoadDac(Word first, Word count, Word seg, Word off)
               " exceed the 256 of the DAC");
     const Byte* table = Resolve(seg, off, std::size_t(count) * 3, "int 10h ax=1012h");
     for (std::size_t i = 0; i < count; ++i)
-        for (int c = 0; c < 3; ++c) dac[first + i][c] = table[i * 3 + c] & 63;  // the DAC keeps 6 bits
+        for (int c = 0; c < 3; ++c) model.dac[first + i][c] = table[i * 3 + c] & 63;  // the DAC keeps 6 bits
     Trace("dac %u %u", unsigned(first), unsigned(count));
 }
 
@@ -67,29 +52,22 @@ Byte ReadPixel(Word column, Word row)
 
 }  // namespace
 
-Byte VideoMode() { return mode; }
-const Byte* FramePicture() { return DisplayMemory; }
-const DacTable& Dac() { return dac; }
+Byte VideoMode() { return model.mode; }
+const DacTable& Dac() { return model.dac; }
 
 void SetVideoMode(Byte al)
 {
     const Byte m = al & 0x7F;  // bit 7 asks to keep the display memory
     if (m != GraphicsMode && m != TextMode)
         Fatal("int 10h ah=00h: video mode " + Hex(m, 2) + " is not available (13h and 03h are)");
-    if (mode == GraphicsMode && m == TextMode) WriteScreenshot();
-    if (m == GraphicsMode && !(al & 0x80)) std::memset(DisplayMemory, 0, sizeof DisplayMemory);
-    mode = m;
+    if (model.mode == GraphicsMode && m == TextMode) WriteScreenshot();
+    if (m == GraphicsMode && !(al & 0x80)) {
+        std::memset(DisplayMemory, 0, sizeof DisplayMemory);
+        std::memset(DrawnLayer, 0, sizeof DrawnLayer);  // what was drawn is gone with it
+    }
+    model.mode = m;
     Trace("mode %u", unsigned(m));
     ActiveHost().mode(m);
-}
-
-void ResetVideo()
-{
-    mode = TextMode;
-    std::memset(DisplayMemory, 0, sizeof DisplayMemory);
-    std::memset(dac, 0, sizeof dac);
-    blocks.clear();
-    next_offset = FirstOffset;
 }
 
 }  // namespace pc
@@ -100,13 +78,13 @@ Word DataOffset(const void* block, std::size_t bytes)
 {
     EnsureStarted();
     const auto base = reinterpret_cast<std::uintptr_t>(block);
-    for (const Block& b : blocks)
+    for (const Block& b : model.blocks)
         if (base >= b.base && base - b.base + bytes <= b.size) return Word(b.offset + (base - b.base));
-    if (bytes > 65536 - next_offset)
+    if (bytes > 65536 - model.next_offset)
         Fatal("the data segment has no room left for a table of " + std::to_string(bytes) + " bytes");
-    blocks.push_back({base, bytes, next_offset});
-    next_offset += bytes;
-    return Word(blocks.back().offset);
+    model.blocks.push_back({base, bytes, model.next_offset});
+    model.next_offset += bytes;
+    return Word(model.blocks.back().offset);
 }
 
 void segread(SREGS* seg) { *seg = {DataSeg, DataSeg, DataSeg, DataSeg}; }
