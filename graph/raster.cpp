@@ -29,13 +29,27 @@ void PreCalc()
     for (int j = 0; j < 200; ++j) PreCalcY[j] = Word(XRes * j);
 }
 
-void Plot(std::int16_t x, std::int16_t y, Byte color)
+namespace {
+
+// Plot's body. Drawn: the colour is not 0, so the drawn view keeps it too.
+// Lines and circles choose once per call, so an erasure costs no more than
+// it did and a drawing one store more per pixel.
+template <bool Drawn>
+inline void PlotPixel(std::int16_t x, std::int16_t y, Byte color)
 {
     if (x < 0 || y < 0 || x > 319 || y > 199) return;
     // A Word offset: always inside the 64 KiB of the display segment.
     const Word offset = Word(PreCalcY[y] + x);
     DisplayMemory[offset] = color;
-    pc::NoteDrawn(offset, color);
+    if constexpr (Drawn) pc::DrawnLayer[offset] = color;
+}
+
+}  // namespace
+
+void Plot(std::int16_t x, std::int16_t y, Byte color)
+{
+    if (color != 0) PlotPixel<true>(x, y, color);
+    else PlotPixel<false>(x, y, color);
 }
 
 void ClearPalette(PaletteRegister& Color)
@@ -71,7 +85,10 @@ void InitPalette2(PaletteRegister& Color)
 
 void Swap(std::int16_t* first, std::int16_t* second) { std::swap(*first, *second); }
 
-void Circle(Word x, Word y, Word radius, Byte color)
+namespace {
+
+template <bool Drawn>
+void CircleWalk(Word x, Word y, Word radius, Byte color)
 {
     std::int16_t target = 0;
     std::int16_t a = std::int16_t(radius);
@@ -84,19 +101,27 @@ void Circle(Word x, Word y, Word radius, Byte color)
         while (b < target) {
             const std::int16_t af = std::int16_t(std::int16_t(a * 120) / 100);
             const std::int16_t bf = std::int16_t(std::int16_t(b * 120) / 100);
-            Plot(std::int16_t(x + af), std::int16_t(y + b), color);
-            Plot(std::int16_t(x + bf), std::int16_t(y + a), color);
-            Plot(std::int16_t(x - af), std::int16_t(y + b), color);
-            Plot(std::int16_t(x - bf), std::int16_t(y + a), color);
-            Plot(std::int16_t(x - af), std::int16_t(y - b), color);
-            Plot(std::int16_t(x - bf), std::int16_t(y - a), color);
-            Plot(std::int16_t(x + af), std::int16_t(y - b), color);
-            Plot(std::int16_t(x + bf), std::int16_t(y - a), color);
+            PlotPixel<Drawn>(std::int16_t(x + af), std::int16_t(y + b), color);
+            PlotPixel<Drawn>(std::int16_t(x + bf), std::int16_t(y + a), color);
+            PlotPixel<Drawn>(std::int16_t(x - af), std::int16_t(y + b), color);
+            PlotPixel<Drawn>(std::int16_t(x - bf), std::int16_t(y + a), color);
+            PlotPixel<Drawn>(std::int16_t(x - af), std::int16_t(y - b), color);
+            PlotPixel<Drawn>(std::int16_t(x - bf), std::int16_t(y - a), color);
+            PlotPixel<Drawn>(std::int16_t(x + af), std::int16_t(y - b), color);
+            PlotPixel<Drawn>(std::int16_t(x + bf), std::int16_t(y - a), color);
             ++b;
         }
         if (a == INT16_MIN) break;  // the walk is over before a could wrap
         --a;
     }
+}
+
+}  // namespace
+
+void Circle(Word x, Word y, Word radius, Byte color)
+{
+    if (color != 0) CircleWalk<true>(x, y, radius, color);
+    else CircleWalk<false>(x, y, radius, color);
 }
 
 namespace {
@@ -142,7 +167,10 @@ void Walk(std::int32_t lg, std::int32_t sh, std::int32_t LgDelta, std::int32_t S
 
 }  // namespace
 
-void Draw(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2, Byte color)
+namespace {
+
+template <bool Drawn>
+void DrawLine(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2, Byte color)
 {
     // End points are 16-bit, but their distance needs 17 bits: the deltas and
     // the error term are 32-bit, so the walk always joins the two end points.
@@ -160,7 +188,7 @@ void Draw(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2
     }
     if (ShDelta < LgDelta) {
         Walk(xx1, yy1, LgDelta, ShDelta, LgStep, ShStep, LgDelta >> 1, 319,
-             [color](std::int32_t x, std::int32_t y) { Plot(std::int16_t(x), std::int16_t(y), color); });
+             [color](std::int32_t x, std::int32_t y) { PlotPixel<Drawn>(std::int16_t(x), std::int16_t(y), color); });
     } else {
         // Steep, diagonal or a single point: walk along y. Cycle is taken
         // from the y distance before the two axes change roles.
@@ -168,8 +196,16 @@ void Draw(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2
         std::swap(LgDelta, ShDelta);
         std::swap(LgStep, ShStep);
         Walk(yy1, xx1, LgDelta, ShDelta, LgStep, ShStep, Cycle, 199,
-             [color](std::int32_t y, std::int32_t x) { Plot(std::int16_t(x), std::int16_t(y), color); });
+             [color](std::int32_t y, std::int32_t x) { PlotPixel<Drawn>(std::int16_t(x), std::int16_t(y), color); });
     }
+}
+
+}  // namespace
+
+void Draw(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2, Byte color)
+{
+    if (color != 0) DrawLine<true>(xx1, yy1, xx2, yy2, color);
+    else DrawLine<false>(xx1, yy1, xx2, yy2, color);
 }
 
 void InitGraphics()

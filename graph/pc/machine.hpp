@@ -28,12 +28,9 @@ const DacTable& Dac();
 const Byte* FramePicture();
 
 // Plot's record for the drawn view: for each byte of display memory, the last
-// colour other than 0 written to it since the frame ended; 0 where none was.
+// colour other than 0 that Plot wrote to it since the frame ended; 0 where
+// none was.
 extern Byte DrawnLayer[65536];
-inline void NoteDrawn(Word offset, Byte color)
-{
-    if (color != 0) DrawnLayer[offset] = color;
-}
 
 // Puts a key into the queue; false, and the key is dropped, when 15 are waiting.
 // An extended key has ch 0 and its scan code.
