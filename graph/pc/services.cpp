@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "graph/pc/help.hpp"
 #include "graph/pc/internal.hpp"
 #include "graph/pc/png.hpp"
 #include "graph/pc/terminal.hpp"
@@ -99,6 +100,7 @@ bool KeyWaiting() { return pending_scan >= 0 || queue_count > 0; }
 void Start()
 {
     if (started) return;
+    AnswerCommandLine();
     started = true;
     std::string error;
     const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };
