@@ -14,8 +14,9 @@ namespace {
 // "$0" stands for the program's name.
 constexpr const char* HelpText =
     R"(Usage: $0 [--help | --version]
-$0 runs on pcgraph )" PCGRAPH_VERSION_STRING R"(: 320 x 200 with 256 colours, the PC's keyboard,
-speaker and timer, served by a host chosen with PCHOST. It takes no arguments.
+$0 is a program on pcgraph )" PCGRAPH_VERSION_STRING R"(: it draws in 320 x 200 with 256 colours
+and uses the PC's keyboard, speaker and timer, all served by a host chosen
+with PCHOST. It takes no arguments.
 
 Keys in the window:
   any key       ends the animation after its frame
@@ -34,7 +35,8 @@ Settings, environment variables read at start:
   PCHOST_RECORD=DIR    one PNG per pause, DIR/frame-NNNNNN.png (folders made)
   PCHOST_RECORD=F.gif  one animated GIF, playing at the program's speed
   PCHOST_SCREENSHOT=F  F.png or F.gif: the screen as shown just before the
-                       switch back to text mode (or at exit in graphics)
+                       switch back to text mode (or at exit in graphics);
+                       other extensions are refused
   PCHOST_TRACE=FILE    one line per PC event
   PCHOST_REALTIME=1    headless delay really sleeps (default 0)
   PCHOST_SCALE=fit     fills the window at 4:3 (the default); integer: whole
@@ -84,7 +86,7 @@ void AnswerCommandLine()
     static bool done = false;
     if (done) return;
     done = true;
-#ifdef __linux__
+#if defined(__linux__) && !defined(__EMSCRIPTEN__)
     // The arguments, each ended by a NUL, as the process was started.
     std::FILE* file = std::fopen("/proc/self/cmdline", "rb");
     if (!file) return;
