@@ -1,4 +1,5 @@
-// The text of --help: kept in this one place, one screen long.
+// --help and --version: the help text, kept in this one place and one screen
+// long, and the command line read as the library loads.
 #include "graph/pc/help.hpp"
 
 #include <cstdlib>
