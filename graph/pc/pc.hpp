@@ -1,7 +1,10 @@
 // The PC services a program of this library calls: the video interrupt 10h,
 // mode-13h display memory, and the console keyboard, speaker, timer and text
 // attributes. They are provided by a host chosen at run time with PCHOST
-// (see the README): a window, or headless for tests and recording.
+// (see the README or any program's --help): a window, or headless for tests
+// and recording. This header is the host layer's whole public face: its
+// names are the ones a program may rely on; the rest of graph/pc is the
+// layer's own and is not installed.
 //
 // Interrupt 10h functions served by int86/int86x:
 //   ah = 00h          set video mode al: 13h (320 x 200 x 256, memory cleared

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <unistd.h>
 
+#include "graph/pc/help.hpp"
 #include "graph/pc/internal.hpp"
 #include "graph/pc/model.hpp"
 #include "graph/pc/png.hpp"
@@ -79,6 +80,7 @@ bool KeyWaiting() { return model.pending_scan >= 0 || model.queue_count > 0; }
 void Start()
 {
     if (model.started) return;
+    AnswerCommandLine();
     model.started = true;
     std::string error;
     const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };

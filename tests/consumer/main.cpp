@@ -3,10 +3,13 @@
 
 #include "graph/graph.hpp"
 #include "math/math.hpp"
+#include "pcgraph_version.hpp"
 
 int main()
 {
     pc::Start();
+    std::printf("%s %d.%d.%d\n", PCGRAPH_VERSION_STRING, PCGRAPH_VERSION_MAJOR, PCGRAPH_VERSION_MINOR,
+                PCGRAPH_VERSION_PATCH);
     float v[3] = {3, 4, 0};
     VecNormalize(v);
     Matx4x4 m;

@@ -1,18 +1,113 @@
-# Installs the build tree into a fresh prefix, builds the consumer against it
-# and runs it headless. -D BUILD=... SOURCE=... WORK=... FLAGS=(compiler and linker flags)
-file(REMOVE_RECURSE ${WORK})
+# The libraries as another program sees them: one kind of build (static or
+# shared) installed into a fresh prefix, which holds nothing but pcgraph's
+# names and the two programs; a consumer built against it through CMake and
+# through pkg-config, run headless; the installed programs' --help and
+# --version. The build of the other kind is made here, libraries and
+# programs only, and kept for the next run.
+#   -D KIND=static|shared  TREE_KIND=(kind of the build BUILD)  BUILD=  SOURCE=
+#      CONSUMER=(this folder)  WORK=  CXX=  PKG_CONFIG=  READELF=  GENERATOR=
+#      BUILD_TYPE=  SANITIZE=  SDL=  WERROR=  VERSION=  FLAGS=(compiler and linker flags)
 function(step)
   execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
   if(NOT rc EQUAL 0)
-    message(FATAL_ERROR "${ARGN}\n${out}\n${err}")
+    string(JOIN " " command ${ARGN})
+    message(FATAL_ERROR "${command}: exit ${rc}\n${out}\n${err}")
   endif()
   set(out "${out}" PARENT_SCOPE)
+  set(err "${err}" PARENT_SCOPE)
 endfunction()
-step(${CMAKE_COMMAND} --install ${BUILD} --prefix ${WORK}/prefix)
-step(${CMAKE_COMMAND} -S ${SOURCE} -B ${WORK}/build -DCMAKE_PREFIX_PATH=${WORK}/prefix
-     "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
-step(${CMAKE_COMMAND} --build ${WORK}/build)
-step(${CMAKE_COMMAND} -E env PCHOST=headless PCHOST_KEYS=1:32 ${WORK}/build/consumer)
-if(NOT out STREQUAL "0.6 0.8 35 251\n")
-  message(FATAL_ERROR "unexpected output: '${out}'")
+function(expect what actual expected)
+  if(NOT actual STREQUAL expected)
+    message(FATAL_ERROR "${what}: got '${actual}', expected '${expected}'")
+  endif()
+endfunction()
+
+set(tree ${BUILD})
+if(NOT KIND STREQUAL TREE_KIND)
+  set(tree ${WORK}/../${KIND}-build)
+  if(KIND STREQUAL "shared")
+    set(shared ON)
+  else()
+    set(shared OFF)
+  endif()
+  step(${CMAKE_COMMAND} -S ${SOURCE} -B ${tree} -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+       -DCMAKE_BUILD_TYPE=${BUILD_TYPE} -DBUILD_SHARED_LIBS=${shared} -DBUILD_TESTING=OFF
+       -DCMAKE_DISABLE_FIND_PACKAGE_benchmark=ON -DPCGRAPH_SANITIZE=${SANITIZE}
+       -DPCGRAPH_SDL=${SDL} -DPCGRAPH_WERROR=${WERROR})
+  step(${CMAKE_COMMAND} --build ${tree} --parallel 4)
 endif()
+
+file(REMOVE_RECURSE ${WORK})
+set(prefix ${WORK}/prefix)
+step(${CMAKE_COMMAND} --install ${tree} --prefix ${prefix})
+
+# Every entry of a shared folder is named for the package.
+file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${prefix} ${prefix}/*)
+foreach(entry IN LISTS entries)
+  if(NOT entry MATCHES "^(bin|include|lib|lib/cmake|lib/pkgconfig)$"
+     AND NOT entry MATCHES "^(include|lib|lib/cmake|lib/pkgconfig)/(lib)?pcgraph[^/]*(/.*)?$"
+     AND NOT entry MATCHES "^bin/(threebody|gallery)$")
+    message(FATAL_ERROR "the install holds '${entry}', a name not of pcgraph's")
+  endif()
+endforeach()
+foreach(entry bin/threebody bin/gallery lib/pkgconfig/pcgraph.pc lib/cmake/pcgraph/pcgraphConfig.cmake
+              include/pcgraph/pcgraph_version.hpp include/pcgraph/graph/pc/pc.hpp)
+  if(NOT EXISTS ${prefix}/${entry})
+    message(FATAL_ERROR "the install lacks ${entry}")
+  endif()
+endforeach()
+
+set(headless PCHOST=headless PCHOST_KEYS=1:32)
+set(drawn "${VERSION} ${VERSION}\n0.6 0.8 35 251\n")
+
+# Through CMake.
+step(${CMAKE_COMMAND} -S ${CONSUMER} -B ${WORK}/cmake -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
+     -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
+step(${CMAKE_COMMAND} --build ${WORK}/cmake)
+# Through pkg-config, in one compiler call; a static link needs --static for
+# graph's own dependencies.
+set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
+set(static_option "")
+if(KIND STREQUAL "static")
+  set(static_option --static)
+endif()
+step(${PKG_CONFIG} ${static_option} --cflags --libs pcgraph)
+separate_arguments(pc_flags UNIX_COMMAND "${out}")
+step(${PKG_CONFIG} --variable=libdir pcgraph)
+string(STRIP "${out}" libdir)
+separate_arguments(flags UNIX_COMMAND "${FLAGS}")
+file(MAKE_DIRECTORY ${WORK}/pkg-config)
+step(${CXX} -std=c++20 ${flags} ${CONSUMER}/main.cpp -o ${WORK}/pkg-config/consumer ${pc_flags}
+     -Wl,-rpath,${libdir})
+
+foreach(consumer ${WORK}/cmake/consumer ${WORK}/pkg-config/consumer)
+  step(${CMAKE_COMMAND} -E env ${headless} ${consumer})
+  expect("${consumer}" "${out}" "${drawn}")
+  # The answers come before main runs: nothing is drawn.
+  step(${consumer} --version)
+  expect("${consumer} --version" "${out}" "consumer (pcgraph) ${VERSION}\n")
+  if(KIND STREQUAL "shared")
+    step(${READELF} -d ${consumer})
+    if(NOT out MATCHES "NEEDED[^\n]*libpcgraph-graph\\.so\\.[0-9]+\\]")
+      message(FATAL_ERROR "${consumer} does not load libpcgraph-graph.so by its versioned name:\n${out}")
+    endif()
+  endif()
+endforeach()
+
+# The installed programs. --help opens nothing and checks no setting: a
+# bad host, a trace file and a record folder are left alone.
+step(${CMAKE_COMMAND} -E env PCHOST=nonsense PCHOST_TRACE=${WORK}/trace.txt PCHOST_RECORD=${WORK}/frames
+     ${prefix}/bin/threebody --help)
+expect("threebody --help on standard error" "${err}" "")
+if(NOT out MATCHES "^Usage: threebody " OR EXISTS ${WORK}/trace.txt OR EXISTS ${WORK}/frames)
+  message(FATAL_ERROR "threebody --help:\n${out}")
+endif()
+foreach(setting PCHOST PCHOST_KEYS PCHOST_RECORD PCHOST_SCREENSHOT PCHOST_TRACE PCHOST_REALTIME
+                PCHOST_SCALE PCHOST_VIEW SDL_VIDEODRIVER SDL_AUDIODRIVER)
+  if(NOT out MATCHES "${setting}[=, ]")
+    message(FATAL_ERROR "threebody --help does not name ${setting}:\n${out}")
+  endif()
+endforeach()
+step(${prefix}/bin/gallery ignored --version)
+expect("gallery --version" "${out}" "gallery (pcgraph) ${VERSION}\n")
+step(${CMAKE_COMMAND} -E env ${headless} ${prefix}/bin/threebody)
