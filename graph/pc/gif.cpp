@@ -180,8 +180,8 @@ int ChooseTransparent(const Byte* now, const Byte* before, Rect r)
         }
     }
     if (runs_transparent >= runs_as_is) return -1;
-    const bool* free = std::find(used, used + 256, false);
-    return free == used + 256 ? -1 : int(free - used);
+    const bool* unused = std::find(used, used + 256, false);
+    return unused == used + 256 ? -1 : int(unused - used);
 }
 
 }  // namespace
