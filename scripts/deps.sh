@@ -13,5 +13,5 @@ install_missing() {
     DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev libpng-dev)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgif-dev libpng-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev xvfb x11-apps xdotool xauth)

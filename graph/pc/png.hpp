@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "math/types.hpp"
 
@@ -10,9 +11,16 @@ namespace pc {
 // A 6-bit DAC component shown as 8 bits: round(c * 255 / 63).
 constexpr Byte Rgb8(Byte c6) { return Byte((unsigned(c6 & 63) * 255 + 31) / 63); }
 
-// Writes width x height indexes with the DAC as the palette to `path`, through
-// a temporary file renamed into place, so a reader never sees half a picture.
-// False with a reason when the file cannot be written.
+// Replaces `out` with the PNG of width x height indexes, row after row, with
+// the DAC as the palette (each component through Rgb8). The encoder's state
+// lives from picture to picture and `out` keeps its capacity, so a recording
+// that reuses its buffer allocates nothing after the first picture. False
+// only when zlib fails. Not thread-safe: pictures are encoded on one thread.
+bool EncodePng(const Byte* pixels, int width, int height, const Byte (&dac)[256][3], std::vector<Byte>& out);
+
+// Writes the PNG to `path`, through a temporary file renamed into place, so
+// a reader never sees half a picture. False with a reason when the file
+// cannot be written.
 bool WritePng(const std::string& path, const Byte* pixels, int width, int height, const Byte (&dac)[256][3],
               std::string& error);
 

@@ -1,0 +1,374 @@
+// The animated GIF recording played back as a browser plays it: at every
+// tick the image is the screen that stood then, in the colours of its DAC,
+// for the time until the next tick.
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <fcntl.h>
+#include <filesystem>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include "graph/graph.hpp"
+#include "graph/pc/gif.hpp"
+#include "graph/pc/png.hpp"
+#include "tests/gif_read.hpp"
+#include "tests/png_read.hpp"
+#include "tests/screen.hpp"
+#include "threebody/bodies.hpp"
+
+namespace {
+
+constexpr int W = pc::ScreenWidth, H = pc::ScreenHeight;
+constexpr std::size_t ScreenBytes = std::size_t(W) * H;
+
+struct Dac {
+    pc::DacTable table;
+};
+
+// A frame as it ended: the screen from then on.
+struct Shown {
+    std::uint64_t clock_ms = 0;
+    std::vector<Byte> pixels;
+    Dac dac{};
+};
+
+std::vector<Colour> Colours(const Dac& dac)
+{
+    std::vector<Colour> colours;
+    for (const auto& c : dac.table) colours.push_back({pc::Rgb8(c[0]), pc::Rgb8(c[1]), pc::Rgb8(c[2])});
+    return colours;
+}
+
+// ---- Recording and playing back.
+
+std::vector<unsigned char> Contents(int fd)
+{
+    std::vector<unsigned char> bytes(std::size_t(lseek(fd, 0, SEEK_END)));
+    EXPECT_EQ(pread(fd, bytes.data(), bytes.size(), 0), ssize_t(bytes.size()));
+    return bytes;
+}
+
+// The frames recorded into a file in memory and finished at end_ms.
+GifMovie RecordAndPlay(const std::vector<Shown>& frames, std::uint64_t end_ms)
+{
+    const int fd = memfd_create("gif_test", 0);
+    std::string error;
+    pc::GifRecording* gif = pc::GifStart(fd, error);
+    EXPECT_TRUE(gif) << error;
+    for (const Shown& f : frames) EXPECT_TRUE(pc::GifFrame(gif, f.pixels.data(), f.dac.table, f.clock_ms, error)) << error;
+    EXPECT_TRUE(pc::GifFinish(gif, end_ms, error)) << error;
+    GifMovie movie;
+    EXPECT_TRUE(ReadGif(Contents(fd), movie, error)) << error;
+    close(fd);
+    return movie;
+}
+
+// The frame on the screen at t: the one that ended last at or before t.
+const Shown& OnScreen(const std::vector<Shown>& frames, std::uint64_t t)
+{
+    const Shown* on = &frames.front();
+    for (const Shown& f : frames)
+        if (f.clock_ms <= t) on = &f;
+    return *on;
+}
+
+// The ticks: the first frame's end, then each time the end of the first
+// frame at least 20 ms after the tick before.
+std::vector<std::uint64_t> Ticks(const std::vector<Shown>& frames)
+{
+    std::vector<std::uint64_t> ticks;
+    for (const Shown& f : frames)
+        if (ticks.empty() || f.clock_ms >= ticks.back() + 20) ticks.push_back(f.clock_ms);
+    return ticks;
+}
+
+// Pixels whose index or colour differ from the frame's.
+long Differences(const GifStill& still, const Shown& f)
+{
+    const std::vector<Colour> colours = Colours(f.dac);
+    long differ = 0;
+    for (std::size_t i = 0; i < ScreenBytes; ++i)
+        differ += still.indexes[i] != f.pixels[i] || still.colours[i] != colours[f.pixels[i]];
+    return differ;
+}
+
+// The smallest rectangle holding the pixels that differ, as left, top, width,
+// height; 1 x 1 at the corner when none do.
+std::array<int, 4> ChangedRect(const std::vector<Byte>& a, const std::vector<Byte>& b)
+{
+    int left = W, top = H, right = -1, bottom = -1;
+    for (int y = 0; y < H; ++y)
+        for (int x = 0; x < W; ++x)
+            if (a[std::size_t(y) * W + std::size_t(x)] != b[std::size_t(y) * W + std::size_t(x)]) {
+                left = std::min(left, x);
+                right = std::max(right, x);
+                top = std::min(top, y);
+                bottom = std::max(bottom, y);
+            }
+    if (right < 0) return {0, 0, 1, 1};
+    return {left, top, right - left + 1, bottom - top + 1};
+}
+
+// The movie plays the frames: an image per tick, starting at its tick in
+// centiseconds of the clock, showing the frame on the screen then; each
+// image draws just the rectangle that changed, or all of it in new colours;
+// the delays add up to the clock. `parts`: images beyond one per tick.
+void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const GifMovie& movie, std::size_t parts = 0)
+{
+    ASSERT_EQ(movie.width, W);
+    ASSERT_EQ(movie.height, H);
+    EXPECT_TRUE(movie.loops_forever);
+    EXPECT_EQ(movie.global_table, Colours(frames.front().dac)) << "the first DAC";
+    const std::vector<std::uint64_t> ticks = Ticks(frames);
+    ASSERT_EQ(movie.images.size(), ticks.size() + parts) << "one image per tick";
+    const std::uint64_t origin_cs = ticks.front() / 10;
+    std::vector<std::uint64_t> starts;
+    std::uint64_t start = 0;
+    const Shown* before = nullptr;
+    for (std::size_t i = 0; i < movie.images.size(); ++i) {
+        SCOPED_TRACE("image " + std::to_string(i) + " at " + std::to_string(start) + " cs");
+        const GifStill& still = movie.images[i];
+        std::size_t k = 0;
+        while (k + 1 < ticks.size() && ticks[k + 1] / 10 - origin_cs <= start) ++k;
+        const Shown& on = OnScreen(frames, ticks[k]);
+        EXPECT_EQ(Differences(still, on), 0) << "the frame at the tick " << ticks[k] << " ms";
+        EXPECT_GE(still.delay_cs, 2);
+        const std::array<int, 4> rect{still.left, still.top, still.width, still.height};
+        if (before && std::memcmp(before->dac.table, on.dac.table, sizeof(pc::DacTable)) == 0) {
+            EXPECT_EQ(rect, ChangedRect(before->pixels, on.pixels)) << "just what changed";
+        } else {
+            EXPECT_EQ(rect, (std::array<int, 4>{0, 0, W, H})) << "all of it, in the new colours";
+            EXPECT_EQ(still.transparent, -1);
+        }
+        before = &on;
+        starts.push_back(start);
+        start += std::uint64_t(still.delay_cs);
+    }
+    for (std::uint64_t tick : ticks)
+        EXPECT_NE(std::find(starts.begin(), starts.end(), tick / 10 - origin_cs), starts.end())
+            << "an image starts at the tick " << tick << " ms";
+    EXPECT_EQ(start, std::max(end_ms / 10, ticks.back() / 10 + 2) - origin_cs) << "until the end, 2 cs at least";
+    if (end_ms >= ticks.back() + 20) {
+        EXPECT_LT(std::abs(std::int64_t(start * 10) - std::int64_t(end_ms - ticks.front())), 10)
+            << "the delays add up to the clock";
+    }
+}
+
+// ---- Pictures.
+
+Dac Ramp(int shift)
+{
+    Dac dac;
+    for (int i = 0; i < 256; ++i) {
+        const int j = (i + shift) & 255;
+        dac.table[i][0] = Byte(j & 63);
+        dac.table[i][1] = Byte((j >> 2) & 63);
+        dac.table[i][2] = Byte((63 - j) & 63);
+    }
+    return dac;
+}
+
+Shown Picture(Dac dac, void (*draw)(std::vector<Byte>&))
+{
+    Shown s;
+    s.pixels.assign(ScreenBytes, 0);
+    draw(s.pixels);
+    s.dac = dac;
+    return s;
+}
+
+void Fill(std::vector<Byte>& p, int left, int top, int width, int height, Byte index)
+{
+    for (int y = top; y < top + height; ++y)
+        std::fill_n(p.begin() + std::ptrdiff_t(y * W + left), width, index);
+}
+
+void Box(std::vector<Byte>& p) { Fill(p, 10, 30, 11, 11, 5); }
+void BoxAndCorners(std::vector<Byte>& p)
+{
+    Box(p);
+    p[0] = 9;
+    p[ScreenBytes - 1] = 7;
+}
+// Every index in every row: no index is free to mark the unchanged pixels.
+void EveryIndex(std::vector<Byte>& p)
+{
+    for (std::size_t i = 0; i < ScreenBytes; ++i) p[i] = Byte(i % W);
+}
+void EveryIndexMoved(std::vector<Byte>& p)
+{
+    EveryIndex(p);
+    for (int y = 50; y < 60; ++y) std::rotate(p.begin() + y * W, p.begin() + y * W + 1, p.begin() + (y + 1) * W);
+}
+// Noise: hardly compressible.
+void Noise(std::vector<Byte>& p)
+{
+    std::uint32_t state = 12345;
+    for (Byte& b : p) b = Byte((state = state * 1664525u + 1013904223u) >> 24);
+}
+void Black(std::vector<Byte>&) {}
+
+const Dac Grey = Ramp(0), Cycled = Ramp(1);
+
+const Shown Pictures[] = {
+    Picture(Grey, Black),      Picture(Grey, Box),       Picture(Grey, BoxAndCorners), Picture(Grey, EveryIndex),
+    Picture(Grey, EveryIndexMoved), Picture(Cycled, Box), Picture(Cycled, BoxAndCorners), Picture(Grey, Noise),
+};
+enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen };
+
+struct Case {
+    const char* what;
+    std::vector<std::pair<std::uint64_t, int>> frames;  // end in ms, picture
+    std::uint64_t end_ms;
+    std::size_t parts = 0;
+};
+
+TEST(GifRecording, PlaysTheFramesAtTheirTicks)
+{
+    const Case cases[] = {
+        {"a frame every 5 ms: an image every 20 ms",
+         {{0, WithBox}, {5, WithCorners}, {10, BlackScreen}, {15, WithBox}, {20, WithCorners}, {25, BlackScreen},
+          {30, WithBox}, {35, WithCorners}, {40, WithBox}, {45, BlackScreen}},
+         60},
+        {"frames ending at the same ms: the last is the screen at the tick",
+         {{3, WithBox}, {3, WithCorners}, {10, BlackScreen}, {22, BlackScreen}, {23, WithBox}, {23, WithCorners},
+          {40, WithBox}, {45, WithBox}, {61, BlackScreen}},
+         100},
+        {"a long pause is one image", {{0, WithBox}, {5, WithCorners}, {3000, BlackScreen}, {3004, WithBox}, {3030, WithCorners}}, 4000},
+        {"a pause longer than 655.35 s goes on in an image that draws nothing",
+         {{0, WithBox}, {700000, WithCorners}}, 700100, 1},
+        {"nothing changes: the delays alone", {{0, WithBox}, {20, WithBox}, {40, WithBox}, {60, WithBox}}, 80},
+        {"one frame: 2 cs at least", {{0, WithCorners}}, 0},
+        {"a late start: centiseconds of the clock, not of the ticks' distances",
+         {{1239, WithBox}, {1244, WithCorners}, {1262, BlackScreen}, {1270, WithBox}, {1285, WithCorners}}, 1300},
+        {"the DAC changes: every pixel in its new colour, then the changes in a local table",
+         {{0, WithBox}, {20, BoxCycled}, {40, CornersCycled}, {60, WithCorners}, {80, WithCorners}, {100, BoxCycled}},
+         120},
+        {"every index in use: no index left for the unchanged pixels",
+         {{0, BlackScreen}, {20, AllIndexes}, {40, AllIndexesMoved}, {60, AllIndexes}}, 80},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Shown> frames;
+        for (auto [ms, picture] : c.frames) {
+            frames.push_back(Pictures[picture]);
+            frames.back().clock_ms = ms;
+        }
+        ExpectPlays(frames, c.end_ms, RecordAndPlay(frames, c.end_ms), c.parts);
+    }
+}
+
+TEST(GifRecording, NoFrameIsOneBlackImageOf2Cs)
+{
+    const GifMovie movie = RecordAndPlay({}, 500);
+    ASSERT_EQ(movie.images.size(), 1u);
+    EXPECT_EQ(movie.images[0].delay_cs, 2);
+    EXPECT_EQ(movie.images[0].indexes, std::vector<unsigned char>(ScreenBytes, 0));
+    EXPECT_EQ(movie.images[0].colours, std::vector<Colour>(ScreenBytes, Colour{0, 0, 0}));
+}
+
+// The first few hundred frames of threebody, recorded as PNG pictures at the
+// same time, as is and with its palette cycling.
+TEST(GifRecording, ThreebodyPlaysAsItsPngRecording)
+{
+    const std::string dir = testing::TempDir() + "gif_test_frames_" + std::to_string(getpid());
+    std::filesystem::create_directories(dir);
+    for (bool cycling : {false, true}) {
+        SCOPED_TRACE(cycling ? "the palette cycling" : "as it runs");
+        pc::Settings s;
+        s.host = pc::Settings::Host::Headless;
+        s.keys_scripted = true;
+        s.record_dir = dir;
+        pc::ResetForTest(s);
+        InitBodies();
+        InitGraphics();
+        InitMeters();
+        std::vector<Shown> frames;
+        for (int n = 1; n <= 240; ++n) {
+            Shown f;
+            f.clock_ms = 5 * std::uint64_t(n);
+            std::memcpy(f.dac.table, pc::Dac(), sizeof(pc::DacTable));
+            Frame();
+            char name[32];
+            std::snprintf(name, sizeof name, "/frame-%06d.png", n);
+            IndexedImage png;
+            ASSERT_TRUE(ReadIndexedPng(dir + name, png)) << name;
+            ASSERT_EQ(png.palette, Colours(f.dac)) << name;
+            f.pixels = png.pixels;
+            frames.push_back(std::move(f));
+            if (cycling) CyclePalette(Color);
+        }
+        ExpectPlays(frames, 1210, RecordAndPlay(frames, 1210));
+    }
+    FreshMachine();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(GifRecording, AWriteErrorIsReported)
+{
+    const struct {
+        const char* what;
+        int frames;
+    } cases[] = {{"a short run: at the finish", 2}, {"a long run: while it goes", 20}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const int fd = open("/dev/full", O_WRONLY);
+        ASSERT_GE(fd, 0);
+        std::string error;
+        pc::GifRecording* gif = pc::GifStart(fd, error);
+        ASSERT_TRUE(gif) << error;
+        int failed = -1;
+        for (int n = 0; n < c.frames; ++n) {
+            const Shown& f = Pictures[n % 2 ? NoiseScreen : WithBox];
+            const bool ok = pc::GifFrame(gif, f.pixels.data(), f.dac.table, 20 * std::uint64_t(n), error);
+            if (failed >= 0) {
+                EXPECT_FALSE(ok) << "after the failure, at " << n;
+            }
+            if (!ok && failed < 0) failed = n;
+        }
+        EXPECT_EQ(failed >= 0, c.frames > 2) << error;
+        error.clear();
+        EXPECT_FALSE(pc::GifFinish(gif, 20 * std::uint64_t(c.frames), error));
+        EXPECT_NE(error.find("No space left on device"), std::string::npos) << error;
+        close(fd);
+    }
+}
+
+TEST(GifRecording, AbandonedWritesNothingMore)
+{
+    const int fd = memfd_create("gif_test", 0);
+    std::string error;
+    pc::GifRecording* gif = pc::GifStart(fd, error);
+    ASSERT_TRUE(gif) << error;
+    for (int n = 0; n < 4; ++n) {
+        const Shown& f = Pictures[n % 2 ? NoiseScreen : WithBox];
+        ASSERT_TRUE(pc::GifFrame(gif, f.pixels.data(), f.dac.table, 20 * std::uint64_t(n), error)) << error;
+    }
+    const off_t written = lseek(fd, 0, SEEK_END);
+    pc::GifAbandon(gif);
+    EXPECT_EQ(lseek(fd, 0, SEEK_END), written);
+    close(fd);
+}
+
+TEST(GifImage, IsTheScreenInItsColours)
+{
+    std::vector<Byte> out;
+    for (int picture : {BlackScreen, CornersCycled, NoiseScreen, AllIndexes}) {
+        SCOPED_TRACE(picture);
+        const Shown& f = Pictures[picture];
+        std::string error;
+        ASSERT_TRUE(pc::EncodeGifImage(f.pixels.data(), f.dac.table, out, error)) << error;
+        GifMovie movie;
+        ASSERT_TRUE(ReadGif(out, movie, error)) << error;
+        ASSERT_EQ(movie.images.size(), 1u);
+        EXPECT_EQ(movie.global_table, Colours(f.dac));
+        EXPECT_FALSE(movie.images[0].local_table);
+        EXPECT_EQ(movie.images[0].transparent, -1);
+        EXPECT_EQ(Differences(movie.images[0], f), 0);
+    }
+}
+
+}  // namespace
