@@ -32,6 +32,7 @@ unsigned long delay_calls = 0;          // delay calls so far, counted from 1
 std::size_t next_script = 0;            // first scripted key not yet queued
 unsigned long delays_since_kbhit = 0;
 
+int known_status = 0;  // the exit status, where the C library does not tell it
 volatile std::sig_atomic_t quit_reason = 0;
 bool quit_noted = false;
 
@@ -72,6 +73,10 @@ void AtExit(int status, void*)
     if (trace) std::fclose(trace);
     trace = nullptr;
 }
+
+#ifndef __GLIBC__
+void AtExitKnown() { AtExit(known_status, nullptr); }
+#endif
 
 void Record()
 {
@@ -123,7 +128,11 @@ void Start()
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
-    on_exit(AtExit, nullptr);
+#ifdef __GLIBC__
+    on_exit(AtExit, nullptr);  // tells the status of any exit
+#else
+    std::atexit(AtExitKnown);
+#endif
 }
 
 void EnsureStarted()
@@ -177,6 +186,7 @@ void Fatal(const std::string& message)
 {
     std::fprintf(stderr, "pchost: %s\n", message.c_str());
     if (exiting) _exit(2);
+    known_status = 2;
     std::exit(2);
 }
 
