@@ -6,7 +6,7 @@ set(PCGRAPH_WEB_SITE ${PROJECT_BINARY_DIR}/site CACHE PATH "Where the web build 
 # runs (Asyncify); the atexit handlers run as on a PC when main returns.
 set(_web_link
   -sASYNCIFY -sASYNCIFY_IMPORTS=['pchost_web_wait']
-  -sEXIT_RUNTIME=1 -sENVIRONMENT=web -sASSERTIONS=1
+  -sEXIT_RUNTIME=1 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=['ENV','FS','ccall'] -sEXPORTED_FUNCTIONS=['_main','_exit']
   --js-library ${PROJECT_SOURCE_DIR}/web/pchost.js)
 

@@ -11,6 +11,7 @@
 #include "graph/pc/host.hpp"
 #include "graph/pc/machine.hpp"
 #include "graph/pc/pc.hpp"
+#include "graph/pc/png.hpp"
 #include "graph/pc/text_keys.hpp"
 
 // The page's side, in web/pchost.js.
@@ -64,7 +65,7 @@ unsigned long long Fingerprint()
     for (std::size_t i = 0; i < DisplayBytes; ++i) h = (h ^ DisplayMemory[i]) * 1099511628211ull;
     const DacTable& dac = Dac();
     for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) h = (h ^ ((unsigned(dac[i][c] & 63) * 255 + 31) / 63)) * 1099511628211ull;
+        for (int c = 0; c < 3; ++c) h = (h ^ Rgb8(dac[i][c])) * 1099511628211ull;
     return h;
 }
 

@@ -34,7 +34,8 @@ test('the canvas is 4:3 at the largest whole multiple of 320 x 240 that fits', a
 
 test('a bad setting in the address shows one line instead of the program', async () => {
   const cases = [
-    { what: 'keys not a list', query: 'keys=x',
+    // The program refuses it, and the page names the setting as its address does.
+    { what: 'keys not a list', query: 'keys=x', status: 2, stderr: 'pchost: PCHOST_KEYS: item 1 "x"',
       line: 'pchost: keys: item 1 "x" is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)' },
     { what: 'trace not 0 or 1', query: 'trace=yes', line: 'trace: "yes" is not 0 or 1' },
     { what: 'an unknown setting', query: 'speed=2', line: 'unknown setting "speed" (the page takes keys, view and trace)' },
@@ -44,6 +45,10 @@ test('a bad setting in the address shows one line instead of the program', async
     await page.waitForFunction(() => document.body.classList.contains('ended'), { timeout: 30000 });
     assert.equal(await page.$eval('#status', (e) => e.textContent), c.line, c.what);
     assert.equal(await page.evaluate(() => pcweb.frames), 0, `${c.what}: nothing ran`);
+    if (c.status !== undefined) {
+      assert.equal(await page.evaluate(() => pcweb.status), c.status, `${c.what}: exit status`);
+      assert.ok((await page.$eval('#output', (e) => e.value)).startsWith(c.stderr), `${c.what}: standard error shown`);
+    }
     await page.close();
   }
 });
