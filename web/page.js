@@ -167,24 +167,24 @@ const PcPage = (() => {
   // to ourselves comes back within microseconds and still lets the browser
   // paint and take input between two looks at the clock.
   const channel = new MessageChannel();
-  let step = null, waitingForKey = null;
-  channel.port1.onmessage = () => { if (step) step(); };
-  const again = () => channel.port2.postMessage(0);
+  let waiting = 0, step = null, waitingForKey = null;  // the wait under way: its number and next look
+  channel.port1.onmessage = (e) => { if (e.data === waiting && step) step(); };
 
   function wait(ms, forKey, wakeUp) {
-    const deadline = performance.now() + ms;
-    const done = () => {
-      step = waitingForKey = null;
-      quietExit(wakeUp);
-    };
+    const deadline = performance.now() + ms, id = ++waiting;
+    const again = () => channel.port2.postMessage(id);
     step = () => {
       const now = performance.now();
-      if (now >= deadline || (forKey && keys.length)) return done();
+      if (now >= deadline || (forKey && keys.length)) {
+        step = waitingForKey = null;
+        return quietExit(wakeUp);
+      }
       // A long wait sleeps on a timer until shortly before its deadline.
-      if (deadline - now > 8) setTimeout(() => { if (step) step(); }, deadline - now - 6);
+      if (deadline - now > 8) setTimeout(() => { if (id === waiting && step) again(); }, deadline - now - 6);
       else again();
     };
-    if (forKey) waitingForKey = () => { if (step) again(); };
+    // A key ends a wait for keys at once; the look it asks for replaces none.
+    waitingForKey = forKey ? () => { if (step) step(); } : null;
     again();
   }
 
@@ -248,6 +248,8 @@ const PcPage = (() => {
       return { pixels: Array.from(heap.subarray(display, display + Width * Height)),
                dac: Array.from(heap.subarray(dac, dac + 768)) };
     },
+    // Tests: the state of the sound, and the speaker's pitch.
+    sound: () => ({ state: audio ? audio.ctx.state : 'waiting for a gesture', hz }),
     startMs: 0,
   };
 

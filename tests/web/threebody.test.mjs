@@ -50,3 +50,16 @@ test('typed keys enter the queue with their codes, and the first ends the run', 
     ['keyin 97', 'keyin 13', 'keyin 0 72', 'keyin 9', 'keyin 0 59', 'keyin 2', 'keyin 27']);
   assert.deepEqual(trace.filter((line) => /^(getch|mode 3|exit)/.test(line)), ['getch 97', 'mode 3', 'exit 0']);
 });
+
+test('sound waits for a gesture on the page, then plays the beep of the end', async () => {
+  const page = await browser.open('threebody', '');
+  await page.waitForFunction(() => pcweb.frames > 10);
+  assert.equal(await page.$eval('#sound', (e) => e.hidden), false, 'the page asks for a click');
+  assert.equal((await page.evaluate(() => pcweb.sound())).state, 'waiting for a gesture');
+  await page.mouse.click(100, 100);
+  assert.equal(await page.$eval('#sound', (e) => e.hidden), true);
+  await page.keyboard.press('x');
+  await page.waitForFunction(() => pcweb.sound().hz === 1000, { polling: 5 });
+  assert.equal(await ended(page), 0);
+  assert.deepEqual(await page.evaluate(() => pcweb.sound()), { state: 'running', hz: 0 });
+});
