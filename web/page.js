@@ -190,19 +190,26 @@ const PcPage = (() => {
 
   // --- the program's end ----------------------------------------------------------
 
+  const isExit = (e) => e && e.name === 'ExitStatus';
+
   // Runs f, in which the program may end: the runtime ends an exit by throwing.
   function quietExit(f) {
     try {
       return f();
     } catch (e) {
-      if (!(e && e.name === 'ExitStatus')) throw e;
+      if (!isExit(e)) throw e;
     }
   }
 
   // The program's main, to its end. The runtime would drop main's status
   // once main has been suspended, so the page calls main and then exit.
   async function runMain() {
-    const status = await quietExit(() => Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }));
+    let status;
+    try {
+      status = await quietExit(() => Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }));
+    } catch (e) {
+      if (!isExit(e)) throw e;  // an exit while suspended: onExit has been told
+    }
     if (status !== undefined && pcweb.status === undefined) quietExit(() => Module._exit(status));
   }
 
