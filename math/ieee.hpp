@@ -3,7 +3,9 @@
 #pragma once
 
 #include <cmath>
+#include <cstring>
 #include <limits>
+#include <type_traits>
 
 // A double rounded to the nearest float, as an IEEE 754 store does: a value
 // beyond the float range becomes an infinity (or the largest float when it
@@ -28,4 +30,15 @@ inline double Quotient(double a, double b)
     if (a == 0 || std::isnan(a)) return std::numeric_limits<double>::quiet_NaN();
     return (std::signbit(a) != std::signbit(b)) ? -std::numeric_limits<double>::infinity()
                                                 : std::numeric_limits<double>::infinity();
+}
+
+// The bits of `from` read as a To, as std::bit_cast does; not every standard
+// library this builds with has std::bit_cast yet.
+template <class To, class From>
+    requires(sizeof(To) == sizeof(From) && std::is_trivially_copyable_v<To> && std::is_trivially_copyable_v<From>)
+To BitCast(const From& from)
+{
+    To to;
+    std::memcpy(&to, &from, sizeof to);
+    return to;
 }

@@ -1,6 +1,5 @@
 #include "threebody/bodies.hpp"
 
-#include <bit>
 #include <cmath>
 
 #include "math/ieee.hpp"
@@ -27,13 +26,13 @@ void InitBodies()
     X3 = 90.0f;
     Y3 = 0.0f;
     // The floats nearest to 0.101, 0.25, 0.001, 0.001, -0.02 and -0.101.
-    Vx1 = std::bit_cast<float>(0x3DCED917u);
-    Vy1 = std::bit_cast<float>(0x3E800000u);
-    Vx2 = std::bit_cast<float>(0x3A83126Fu);
-    Vy2 = std::bit_cast<float>(0x3A83126Fu);
-    Vx3 = std::bit_cast<float>(0xBCA3D70Au);
-    Vy3 = std::bit_cast<float>(0xBDCED917u);
-    dt = std::bit_cast<float>(0x3ECCCCCDu);  // 0.4
+    Vx1 = BitCast<float>(0x3DCED917u);
+    Vy1 = BitCast<float>(0x3E800000u);
+    Vx2 = BitCast<float>(0x3A83126Fu);
+    Vy2 = BitCast<float>(0x3A83126Fu);
+    Vx3 = BitCast<float>(0xBCA3D70Au);
+    Vy3 = BitCast<float>(0xBDCED917u);
+    dt = BitCast<float>(0x3ECCCCCDu);  // 0.4
 }
 
 namespace {

@@ -30,6 +30,7 @@ struct Model {
     // Life of the layer.
     bool started = false;
     bool exiting = false;  // the exit handler is running
+    int known_status = 0;  // the exit status, where the C library does not tell it
     Settings settings;
     const Host* host = &HeadlessHost;
     FILE* trace = nullptr;

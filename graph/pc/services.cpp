@@ -54,6 +54,10 @@ void AtExit(int status, void*)
     model.trace = nullptr;
 }
 
+#ifndef __GLIBC__
+void AtExitKnown() { AtExit(model.known_status, nullptr); }
+#endif
+
 void Record()
 {
     if (model.settings.record_dir.empty() || VideoMode() != GraphicsMode) return;
@@ -105,7 +109,11 @@ void Start()
     sigaction(SIGINT, &action, nullptr);
     sigaction(SIGTERM, &action, nullptr);
     sigaction(SIGHUP, &action, nullptr);
-    on_exit(AtExit, nullptr);
+#ifdef __GLIBC__
+    on_exit(AtExit, nullptr);  // tells the status of any exit
+#else
+    std::atexit(AtExitKnown);
+#endif
 }
 
 void EnsureStarted()
@@ -159,6 +167,7 @@ void Fatal(const std::string& message)
 {
     std::fprintf(stderr, "pchost: %s\n", message.c_str());
     if (model.exiting) _exit(2);
+    model.known_status = 2;
     std::exit(2);
 }
 

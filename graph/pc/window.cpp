@@ -307,7 +307,12 @@ bool Open(const Settings& s, std::string& error)
     // 5 ms pause. Hardware drivers ignore it.
     setenv("LP_NUM_THREADS", "2", 0);
     if (!InitVideo(error)) return false;
-    window = SDL_CreateWindow(program_invocation_short_name, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+#ifdef __GLIBC__
+    const char* title = program_invocation_short_name;
+#else
+    const char* title = "pcgraph";
+#endif
+    window = SDL_CreateWindow(title, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                               ScreenWidth, LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (window) renderer = SDL_CreateRenderer(window, -1, 0);  // no vsync: the program sets the pace
     if (renderer) texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING,

@@ -1,0 +1,327 @@
+// The page of one program of the web build: reads the settings from the
+// page's address, starts the program (PROGRAM.js, PROGRAM.wasm) and serves
+// its web host (graph/pc/web.cpp through web/pchost.js): the canvas, the
+// keys, the speaker, the pace, standard output and the end.
+'use strict';
+
+const PcPage = (() => {
+  const Width = 320, Height = 200, ShownHeight = 240;  // 4:3: each pixel 1.2 times as tall as wide
+  const TextKey = 0x1000000;
+  const $ = (id) => document.getElementById(id);
+
+  // The page's settings: the environment variables of the same meaning.
+  const variables = { keys: 'PCHOST_KEYS', view: 'PCHOST_VIEW' };
+
+  // The settings of the address, or one line naming what is wrong.
+  function readQuery(search) {
+    const env = {}, flags = { trace: false, hashes: false };
+    for (const [name, value] of new URLSearchParams(search)) {
+      if (variables[name]) env[variables[name]] = value;
+      else if (name === 'trace' || name === 'hashes') {  // hashes: tests only, a fingerprint per frame
+        if (value !== '0' && value !== '1') return { error: `${name}: "${value}" is not 0 or 1` };
+        flags[name] = value === '1';
+      } else return { error: `unknown setting "${name}" (the page takes keys, view and trace)` };
+    }
+    return { env, flags };
+  }
+
+  // The host's messages name environment variables; the page's reader knows the query's names.
+  function inQueryTerms(line) {
+    for (const [name, variable] of Object.entries(variables)) line = line.split(variable + ':').join(name + ':');
+    return line;
+  }
+
+  function say(text) { $('status').textContent = text; }
+
+  function output(text) {
+    const area = $('output');
+    area.value += text + '\n';
+    area.scrollTop = area.scrollHeight;
+  }
+
+  // --- the picture --------------------------------------------------------
+
+  let canvas, context, image, pixels32, display = 0, dac = 0, snapshot = 0, snapshotDac = 0;
+  let fresh = false, graphics = false;
+
+  // The largest whole multiple of 320 x 240 that fits the screen's area.
+  function fit() {
+    const area = $('screen');
+    const scale = Math.max(1, Math.floor(Math.min(area.clientWidth / Width, area.clientHeight / ShownHeight)));
+    canvas.style.width = `${Width * scale}px`;
+    canvas.style.height = `${ShownHeight * scale}px`;
+  }
+
+  const rgb8 = (c6) => Math.floor(((c6 & 63) * 255 + 31) / 63);
+
+  function draw() {
+    fresh = false;
+    if (!graphics) {
+      context.fillStyle = '#000';
+      context.fillRect(0, 0, Width, Height);
+      return;
+    }
+    const heap = Module.HEAPU8;
+    const lut = new Uint32Array(256);
+    for (let i = 0; i < 256; ++i) {
+      const c = snapshotDac + 3 * i;
+      lut[i] = 0xff000000 | rgb8(heap[c + 2]) << 16 | rgb8(heap[c + 1]) << 8 | rgb8(heap[c]);
+    }
+    for (let i = 0; i < Width * Height; ++i) pixels32[i] = lut[heap[snapshot + i]];
+    context.putImageData(image, 0, 0);
+  }
+
+  // At the display's rate, the newest whole frame, if there is one.
+  function paint() {
+    if (fresh) draw();
+    requestAnimationFrame(paint);
+  }
+
+  function toggleFullscreen() {
+    if (document.fullscreenElement) document.exitFullscreen();
+    else $('screen').requestFullscreen();
+  }
+
+  function screenshot() {
+    canvas.toBlob((blob) => {
+      const link = document.createElement('a');
+      link.href = URL.createObjectURL(blob);
+      link.download = `${pcweb.program}.png`;
+      link.click();
+      URL.revokeObjectURL(link.href);
+    }, 'image/png');
+  }
+
+  // --- the speaker ----------------------------------------------------------
+
+  let audio = null, hz = 0;
+
+  // Browsers start sound only after a gesture on the page.
+  function startAudio() {
+    if (audio || pcweb.status !== undefined) return;
+    const AudioContext = window.AudioContext || window.webkitAudioContext;
+    if (!AudioContext) return;
+    const ctx = new AudioContext();
+    const gain = ctx.createGain();
+    gain.gain.value = 0;
+    gain.connect(ctx.destination);
+    const wave = ctx.createOscillator();
+    wave.type = 'square';
+    wave.connect(gain);
+    wave.start();
+    audio = { ctx, gain, wave };
+    ctx.resume();
+    $('sound').hidden = true;
+    setTone(hz);
+  }
+
+  // A square wave whose loudness ramps over 2 ms, so that it starts and stops without a click.
+  function setTone(to) {
+    hz = to;
+    if (!audio) return;
+    const t = audio.ctx.currentTime, level = audio.gain.gain;
+    level.cancelScheduledValues(t);
+    level.setValueAtTime(level.value, t);
+    if (hz) audio.wave.frequency.setValueAtTime(hz, t);
+    level.linearRampToValueAtTime(hz ? 0.15 : 0, t + 0.002);
+  }
+
+  // --- keys -----------------------------------------------------------------
+
+  const extended = {
+    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79, PageUp: 73, PageDown: 81,
+    Insert: 82, Delete: 83, F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
+    F11: 133, F12: 134,
+  };
+  const controls = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  const keys = [];  // typed, not yet taken by the program; the program's queue holds 15 of them
+
+  // The key as the web host takes it (see pchost_web_next_key), or null for none.
+  function keyOf(e) {
+    if (e.key in controls) return controls[e.key];
+    if (e.key in extended) return extended[e.key] * 256;
+    const ctrl = e.ctrlKey && !e.altKey;  // Ctrl+Alt is AltGr on some layouts: a character
+    if (ctrl && /^[a-zA-Z]$/.test(e.key)) return e.key.toLowerCase().charCodeAt(0) - 96;
+    if (!ctrl && !e.metaKey && [...e.key].length === 1) return TextKey + e.key.codePointAt(0);
+    return null;
+  }
+
+  function onKey(e) {
+    startAudio();
+    if (e.altKey && e.key === 'Enter') {
+      toggleFullscreen();
+      e.preventDefault();
+      return;
+    }
+    if (pcweb.status !== undefined) return;
+    const key = keyOf(e);
+    if (key === null) return;
+    e.preventDefault();
+    if (keys.length < 64) keys.push(key);
+    if (waitingForKey) waitingForKey();
+  }
+
+  // --- the pace ---------------------------------------------------------------
+
+  // Nested timers wait at least 4 ms, too long for a 5 ms pause; a message
+  // to ourselves comes back within microseconds and still lets the browser
+  // paint and take input between two looks at the clock.
+  const channel = new MessageChannel();
+  let waiting = 0, step = null, waitingForKey = null;  // the wait under way: its number and next look
+  channel.port1.onmessage = (e) => { if (e.data === waiting && step) step(); };
+
+  function wait(ms, forKey, wakeUp) {
+    const deadline = performance.now() + ms, id = ++waiting;
+    const again = () => channel.port2.postMessage(id);
+    step = () => {
+      const now = performance.now();
+      if (now >= deadline || (forKey && keys.length)) {
+        step = waitingForKey = null;
+        return quietExit(wakeUp);
+      }
+      // A long wait sleeps on a timer until shortly before its deadline.
+      if (deadline - now > 8) setTimeout(() => { if (id === waiting && step) again(); }, deadline - now - 6);
+      else again();
+    };
+    // A key ends a wait for keys at once; the look it asks for replaces none.
+    waitingForKey = forKey ? () => { if (step) step(); } : null;
+    again();
+  }
+
+  // --- the program's end ----------------------------------------------------------
+
+  const isExit = (e) => e && e.name === 'ExitStatus';
+
+  // Runs f, in which the program may end: the runtime ends an exit by throwing.
+  function quietExit(f) {
+    try {
+      return f();
+    } catch (e) {
+      if (!isExit(e)) throw e;
+    }
+  }
+
+  // The program's main, to its end. The runtime would drop main's status
+  // once main has been suspended, so the page calls main and then exit.
+  async function runMain() {
+    let status;
+    try {
+      status = await quietExit(() => Module.ccall('main', 'number', ['number', 'number'], [0, 0], { async: true }));
+    } catch (e) {
+      if (!isExit(e)) throw e;  // an exit while suspended: onExit has been told
+    }
+    if (status !== undefined && pcweb.status === undefined) quietExit(() => Module._exit(status));
+  }
+
+  let lastError = '';
+
+  function ended(status) {
+    if (pcweb.status !== undefined) return;
+    pcweb.status = status;
+    setTone(0);
+    document.body.classList.add('ended');
+    if (status !== 0 && lastError) say(inQueryTerms(lastError));
+    else say(`The program has ended (exit status ${status}).`);
+  }
+
+  // --- the web host's side ------------------------------------------------------------
+
+  const pcweb = {
+    program: '', status: undefined, trace: [], hashes: [], frameTimes: [], frames: 0,
+    hashing: false,
+    open(displayAt, dacAt, snapshotAt, snapshotDacAt) {
+      display = displayAt; dac = dacAt; snapshot = snapshotAt; snapshotDac = snapshotDacAt;
+      return pcweb.hashing ? 1 : 0;
+    },
+    mode(m) {
+      graphics = m === 0x13;
+      fresh = true;
+      if (graphics) say('Running. Any key ends the program.');
+    },
+    frame(high, low) {
+      fresh = true;
+      if (++pcweb.frames <= 10000) pcweb.frameTimes.push(performance.now());
+      if (pcweb.hashing) pcweb.hashes.push(high.toString(16).padStart(8, '0') + low.toString(16).padStart(8, '0'));
+    },
+    present() { draw(); },
+    tone: setTone,
+    nowMs: () => performance.now() - pcweb.startMs,
+    nextKey: () => (keys.length ? keys.shift() : -1),
+    wait,
+    close() { setTone(0); },
+    // Tests: the display memory and the DAC as they stand (also after the end).
+    screen() {
+      const heap = Module.HEAPU8;
+      return { pixels: Array.from(heap.subarray(display, display + Width * Height)),
+               dac: Array.from(heap.subarray(dac, dac + 768)) };
+    },
+    // Tests: the state of the sound, and the speaker's pitch.
+    sound: () => ({ state: audio ? audio.ctx.state : 'waiting for a gesture', hz }),
+    startMs: 0,
+  };
+
+  function start(program) {
+    pcweb.program = program;
+    window.pcweb = pcweb;
+    canvas = $('canvas');
+    context = canvas.getContext('2d');
+    image = context.createImageData(Width, Height);
+    pixels32 = new Uint32Array(image.data.buffer);
+    fit();
+    window.addEventListener('resize', fit);
+    document.addEventListener('fullscreenchange', fit);
+    $('fullscreen').onclick = toggleFullscreen;
+    $('screenshot').onclick = screenshot;
+    document.addEventListener('keydown', onKey);
+    document.addEventListener('pointerdown', startAudio);
+    draw();
+
+    const query = readQuery(location.search);
+    if (query.error) {
+      say(query.error);
+      document.body.classList.add('ended');
+      return;
+    }
+    pcweb.hashing = query.flags.hashes;
+    const trace = { line: '' };
+    window.Module = {
+      pcweb,
+      canvas,
+      print: output,
+      printErr(text) {
+        output(text);
+        console.error(text);
+        if (text.startsWith('pchost: ')) lastError = text;
+      },
+      preRun: [() => {
+        for (const [variable, value] of Object.entries(query.env)) ENV[variable] = value;
+        if (query.flags.trace) {
+          // Trace lines go to the console, as PCHOST_TRACE's file.
+          FS.createDevice('/dev', 'trace', null, (byte) => {
+            if (byte !== 10) { trace.line += String.fromCharCode(byte); return; }
+            console.log(trace.line);
+            pcweb.trace.push(trace.line);
+            trace.line = '';
+          });
+          ENV.PCHOST_TRACE = '/dev/trace';
+        }
+        pcweb.startMs = performance.now();
+      }],
+      noInitialRun: true,
+      onRuntimeInitialized: runMain,
+      onExit: ended,
+      onAbort(what) {
+        output(`aborted: ${what}`);
+        ended(-1);
+      },
+    };
+    say('Loading…');
+    const script = document.createElement('script');
+    script.src = `${program}.js`;
+    script.onerror = () => say(`cannot load ${program}.js`);
+    document.body.appendChild(script);
+    requestAnimationFrame(paint);
+  }
+
+  return { start };
+})();

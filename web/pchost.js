@@ -1,0 +1,20 @@
+// The web host's calls into the page (graph/pc/web.cpp): each passes on to
+// the page's object Module.pcweb (web/page.js), which holds the canvas, the
+// keys, the sound and the pace.
+mergeInto(LibraryManager.library, {
+  pchost_web_open: function (display, dac, snapshot, snapshotDac) {
+    return Module.pcweb.open(display, dac, snapshot, snapshotDac);
+  },
+  pchost_web_mode: function (mode) { Module.pcweb.mode(mode); },
+  pchost_web_frame: function (high, low) { Module.pcweb.frame(high >>> 0, low >>> 0); },
+  pchost_web_present: function () { Module.pcweb.present(); },
+  pchost_web_tone: function (hz) { Module.pcweb.tone(hz >>> 0); },
+  pchost_web_now_ms: function () { return Module.pcweb.nowMs(); },
+  pchost_web_next_key: function () { return Module.pcweb.nextKey(); },
+  pchost_web_close: function () { Module.pcweb.close(); },
+  // The program's stack is suspended here and resumed when the page calls back.
+  pchost_web_wait__deps: ['$Asyncify'],
+  pchost_web_wait: function (ms, forKey) {
+    return Asyncify.handleSleep(function (wakeUp) { Module.pcweb.wait(ms >>> 0, forKey !== 0, wakeUp); });
+  },
+});
