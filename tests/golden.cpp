@@ -7,17 +7,6 @@
 
 #include <gtest/gtest.h>
 
-unsigned long long Fingerprint(const unsigned char* pixels, std::size_t count,
-                               const std::vector<std::array<unsigned char, 3>>& palette)
-{
-    unsigned long long h = 14695981039346656037ull;
-    auto add = [&h](unsigned char b) { h = (h ^ b) * 1099511628211ull; };
-    for (std::size_t i = 0; i < count; ++i) add(pixels[i]);
-    for (const auto& c : palette)
-        for (unsigned char b : c) add(b);
-    return h;
-}
-
 namespace {
 
 // name -> fingerprint, from lines "name,0xHEX"; # starts a comment.

@@ -57,13 +57,13 @@ void TakeKeys()
     }
 }
 
-// FNV-1a of the shown bytes of the display memory, then the DAC as 8-bit
-// colours: the fingerprint of the picture a PNG recording would hold.
+// FNV-1a of the frame's picture, then the DAC as 8-bit colours: the
+// fingerprint of the picture a PNG recording holds (tests/fingerprint.hpp).
 unsigned long long Fingerprint()
 {
     unsigned long long h = 14695981039346656037ull;
-    for (std::size_t i = 0; i < DisplayBytes; ++i) h = (h ^ DisplayMemory[i]) * 1099511628211ull;
-    const DacTable& dac = Dac();
+    for (std::size_t i = 0; i < DisplayBytes; ++i) h = (h ^ snapshot[i]) * 1099511628211ull;
+    const DacTable& dac = snapshot_dac;
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) h = (h ^ Rgb8(dac[i][c])) * 1099511628211ull;
     return h;

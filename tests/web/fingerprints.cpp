@@ -2,6 +2,7 @@
 // digits: the native pictures the web build's pages are compared with.
 #include <cstdio>
 
+#include "tests/fingerprint.hpp"
 #include "tests/png_read.hpp"
 
 int main(int argc, char** argv)
@@ -12,7 +13,7 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "fingerprints: \"%s\" is not an 8-bit indexed PNG picture\n", argv[i]);
             return 1;
         }
-        std::printf("%016llx\n", Fingerprint(image));
+        std::printf("%016llx\n", Fingerprint(image.pixels.data(), image.pixels.size(), image.palette));
     }
     return 0;
 }
