@@ -113,7 +113,8 @@ std::array<int, 4> ChangedRect(const std::vector<Byte>& a, const std::vector<Byt
 }
 
 // The movie plays the frames: an image per tick, starting at its tick in
-// centiseconds of the clock, showing the frame on the screen then; each
+// centiseconds of the clock, showing the frame on the screen then (the last
+// one shows the last frame, so the movie ends as the run did); each
 // image draws just the rectangle that changed, or all of it in new colours;
 // the delays add up to the clock. `parts`: images beyond one per tick.
 void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const GifMovie& movie, std::size_t parts = 0)
@@ -133,7 +134,8 @@ void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const G
         const GifStill& still = movie.images[i];
         std::size_t k = 0;
         while (k + 1 < ticks.size() && ticks[k + 1] / 10 - origin_cs <= start) ++k;
-        const Shown& on = OnScreen(frames, ticks[k]);
+        // The last tick's image ends the movie on the last frame.
+        const Shown& on = k + 1 == ticks.size() ? frames.back() : OnScreen(frames, ticks[k]);
         EXPECT_EQ(Differences(still, on), 0) << "the frame at the tick " << ticks[k] << " ms";
         EXPECT_GE(still.delay_cs, 2);
         const std::array<int, 4> rect{still.left, still.top, still.width, still.height};

@@ -194,6 +194,11 @@ struct GifRecording {
     std::uint64_t tick = 0;     // the pending image's start, ms of the program's clock
     Byte next[ScreenBytes];     // the pending image
     DacTable next_dac;
+    // The newest frame since the pending image's tick, if any: the run's
+    // last screen, should it end before the next tick.
+    bool later = false;
+    Byte latest[ScreenBytes];
+    DacTable latest_dac;
     Byte shown[ScreenBytes];    // what a player shows after the images written so far
     DacTable shown_dac;
     DacTable global_dac;
@@ -278,7 +283,13 @@ bool GifFrame(GifRecording* g, const Byte* pixels, const DacTable& dac, std::uin
     }
     if (g->pending && clock_ms < g->tick + TickMs) {
         // Before the next tick only a frame that ends at this tick still counts.
-        if (clock_ms <= g->tick) Hold(*g, pixels, dac);
+        if (clock_ms <= g->tick) {
+            Hold(*g, pixels, dac);
+        } else {
+            std::memcpy(g->latest, pixels, ScreenBytes);
+            std::memcpy(g->latest_dac, dac, sizeof(DacTable));
+            g->later = true;
+        }
         return true;
     }
     if (g->pending && !WritePending(*g, clock_ms / 10 - g->tick / 10)) {
@@ -289,6 +300,7 @@ bool GifFrame(GifRecording* g, const Byte* pixels, const DacTable& dac, std::uin
     Hold(*g, pixels, dac);
     g->tick = clock_ms;
     g->pending = true;
+    g->later = false;
     return true;
 }
 
@@ -301,6 +313,9 @@ bool GifFinish(GifRecording* recording, std::uint64_t end_ms, std::string& error
         Hold(*g, Blank, Black);
         g->tick = end_ms;
     }
+    // The file ends on the run's last screen: the last image gives the under
+    // 20 ms between its tick and the last frame to it.
+    if (g->later) Hold(*g, g->latest, g->latest_dac);
     const std::uint64_t until = std::max(end_ms, g->tick);
     if (g->sink.error.empty() && !WritePending(*g, std::max<std::uint64_t>(2, until / 10 - g->tick / 10)))
         NoteFailure(g->sink, g->gif->Error);
