@@ -4,12 +4,12 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "graph/pc/host.hpp"
 #include "graph/pc/machine.hpp"
 #include "graph/pc/settings.hpp"
+#include "graph/pc/trace.hpp"
 
 namespace pc {
 
@@ -32,7 +32,8 @@ struct Model {
     bool exiting = false;  // the exit handler is running
     Settings settings;
     const Host* host = &HeadlessHost;
-    FILE* trace = nullptr;
+    TraceFile trace;  // PCHOST_TRACE
+    bool screenshot_tried = false;  // PCHOST_SCREENSHOT is written once
 
     // The adapter.
     Byte mode = TextMode;
