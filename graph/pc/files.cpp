@@ -102,9 +102,6 @@ void RandomName(char* out)
 // Creates a new file next to `path`, never through a link, and registers it.
 bool MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
 {
-    if (path.empty() || path.back() == '/') return Fail(error, Quoted(path) + " is not a file name", EINVAL);
-    if (BaseName(path).size() + TemporarySuffixLength > NAME_MAX || path.size() + TemporarySuffixLength >= PATH_MAX)
-        return Fail(error, "the name " + Quoted(path) + " is too long", ENAMETOOLONG);
     file.path = path;
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[] = ".part-XXXXXX";
@@ -156,6 +153,10 @@ bool WriteWhole(const std::string& path, const void* data, std::size_t size, boo
 bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
 {
     file = PendingFile{};
+    if (path.empty() || path.back() == '/') return Fail(error, Quoted(path) + " is not a file name", EINVAL);
+    if (BaseName(path).size() + TemporarySuffixLength > NAME_MAX || path.size() + TemporarySuffixLength >= PATH_MAX)
+        return Fail(error, "the name " + Quoted(path) + " is too long (with the temporary file's suffix)",
+                    ENAMETOOLONG);
     return Replaceable(path, error) && MakeTemporary(file, path, error);
 }
 

@@ -69,14 +69,6 @@ void KeysGone()
     RequestQuit(SIGHUP);
 }
 
-// Whether the terminal has hung up or failed, after any bytes it still holds.
-bool HungUp(int timeout_ms)
-{
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    const int r = ::poll(&fd, 1, timeout_ms);
-    return r > 0 && (fd.revents & (POLLHUP | POLLERR | POLLNVAL)) && !(fd.revents & POLLIN);
-}
-
 // Reads and decodes what has been typed. `ready`: poll said there are bytes,
 // so reading none is the end of the file.
 void ReadAvailable(bool final, bool ready = false)
@@ -153,9 +145,12 @@ bool TerminalOpenKeys()
 void TerminalPollKeys()
 {
     if (!keys_raw || keys_gone) return;
-    ReadAvailable(false);
-    if (pending_n > 0 && NowMs() - pending_since_ms >= SequenceWaitMs) ReadAvailable(true);
-    if (!keys_gone && HungUp(0)) KeysGone();
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0) {
+        if (fd.revents & POLLIN) ReadAvailable(false, true);
+        else KeysGone();  // hung up or failing, with nothing left to read
+    }
+    if (!keys_gone && pending_n > 0 && NowMs() - pending_since_ms >= SequenceWaitMs) ReadAvailable(true);
 }
 
 void TerminalWaitKeys(int timeout_ms)
