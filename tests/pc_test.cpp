@@ -290,15 +290,15 @@ TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
     s.screenshot = dir + "missing/s.png";
     EXPECT_FALSE(pc::CheckPaths(s, made, error));
     EXPECT_EQ(error.rfind("PCHOST_SCREENSHOT", 0), 0u) << error;
-    EXPECT_NE(std::system(("test -e " + dir + "a").c_str()), 0) << "nothing made before every path passed";
+    EXPECT_NE(std::system(("test -e " + dir + "a").c_str()), 0) << "what the check made is gone when it fails";
 
-    s.screenshot = dir + "s.png";
+    s.screenshot = dir + "a/b/c/s.png";  // inside the folder it makes
     s.trace = dir + "t";
     ASSERT_TRUE(pc::CheckPaths(s, made, error)) << error;
     EXPECT_EQ(made, (std::vector<std::string>{dir + "a", dir + "a/b", dir + "a/b/c"})) << "made with its parents";
     EXPECT_EQ(std::system(("test -d " + dir + "a/b/c").c_str()), 0);
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + "a/b/c)\"").c_str()), 0) << "the probe is gone";
-    EXPECT_NE(std::system(("test -e " + dir + "s.png -o -e " + dir + "t").c_str()), 0);
+    EXPECT_NE(std::system(("test -e " + dir + "t").c_str()), 0);
     pc::RemoveFolders(made);
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + ")\"").c_str()), 0) << "what the check made is gone again";
 }

@@ -205,15 +205,15 @@ std::string Quoted(std::string_view value)
 
 bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& error)
 {
-    if (!s.screenshot.empty() && !CanWriteFile(s.screenshot, error)) {
+    // The record folder first, so that the other files may go inside it.
+    bool ok = s.record_dir.empty() || RecordFolder(s.record_dir, made, error);
+    if (ok && !s.screenshot.empty() && !CanWriteFile(s.screenshot, error)) {
         error = "PCHOST_SCREENSHOT: " + error;
-        return false;
+        ok = false;
     }
-    if (!s.trace.empty() && !TraceTarget(s.trace, error)) return false;
-    // Last, since it may make folders.
-    if (s.record_dir.empty() || RecordFolder(s.record_dir, made, error)) return true;
-    RemoveFolders(made);
-    return false;
+    ok = ok && (s.trace.empty() || TraceTarget(s.trace, error));
+    if (!ok) RemoveFolders(made);
+    return ok;
 }
 
 void RemoveFolders(std::vector<std::string>& made)
