@@ -204,6 +204,21 @@ TEST(HostFaults, ClosedStandardDescriptorsTakeNothingOfOurs)
     }
 }
 
+// A screenshot whose target turns into a folder during the run: the run
+// ends with one line, not one from the mode switch and one from the exit.
+TEST(HostFaults, AScreenshotThatCannotBeWrittenSaysSoOnce)
+{
+    const Started run = StartProgram(program, FreshFolder("shot-once"),
+                                     {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"}, {"PCHOST_REALTIME", "1"},
+                                      {"PCHOST_SCREENSHOT", "s.png"}});
+    usleep(200000);
+    ASSERT_EQ(mkdir((run.folder + "/s.png").c_str(), 0777), 0);
+    kill(run.pid, SIGTERM);
+    const RunResult end = FinishProgram(run, 5);
+    EXPECT_EQ(end.status, 2);
+    EXPECT_EQ(end.err, "pchost: PCHOST_SCREENSHOT: \"s.png\" is a folder, not a regular file; name a file\n");
+}
+
 // The headless host reads keys from a terminal that is not its controlling
 // terminal; the other side closes: the run ends as a hang-up ends it.
 TEST(HostFaults, ATerminalThatGoesAwayEndsTheRun)
