@@ -108,7 +108,8 @@ TEST(HostFaults, PictureTargetsAreReplacedOnlyWhenTheyAreFiles)
              return symlink("precious.txt", (d + "/shot.png").c_str()) == 0;
          },
          {{"PCHOST_SCREENSHOT", "shot.png"}}, "", "shot.png"},
-        {"a regular file", [](const std::string& d) { return std::system(("echo old > " + d + "/shot.png").c_str()) == 0; },
+        {"a regular file",
+         [](const std::string& d) { return std::system(("echo old > " + d + "/shot.png").c_str()) == 0; },
          {{"PCHOST_SCREENSHOT", "shot.png"}}, "", "shot.png"},
     };
     for (const auto& c : cases) {

@@ -163,8 +163,8 @@ TEST(ThreebodyRun, SignalsEndTheRun)
     for (int signals : {1, 2}) {
         SCOPED_TRACE(signals);
         const Started run = StartProgram(program, FreshFolder("signal"),
-                                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"}, {"PCHOST_REALTIME", "1"},
-                                          {"PCHOST_TRACE", "t"}, {"PCHOST_RECORD", "d"}});
+                                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"},
+                                          {"PCHOST_REALTIME", "1"}, {"PCHOST_TRACE", "t"}, {"PCHOST_RECORD", "d"}});
         usleep(200000);
         for (int i = 0; i < signals; ++i) {
             kill(run.pid, SIGTERM);

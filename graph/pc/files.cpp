@@ -194,8 +194,8 @@ bool CommitFile(PendingFile& file, bool replace, std::string& error)
     if (placed != 0) {
         const int cause = errno;
         AbandonFile(file);
-        return Fail(error, cause == EEXIST ? Quoted(file.path) + " exists already" : "cannot write " + Quoted(file.path),
-                    cause);
+        const std::string name = Quoted(file.path);
+        return Fail(error, cause == EEXIST ? name + " exists already" : "cannot write " + name, cause);
     }
     Release(file.slot);
     return true;

@@ -109,11 +109,13 @@ bool TraceClose(TraceFile& t)
 void TraceEndFromSignal(TraceFile& t, int signo)
 {
     if (t.fd < 0) return;
-    int from = t.written;
+    const int used = t.used;
+    const int written = t.written;
+    int from = std::min(written, used);
     if (t.writing) {
         // Interrupted inside write(2): the file's offset tells how far it got.
         const off_t at = lseek(t.fd, 0, SEEK_CUR);
-        if (at > t.position) from = int(std::min<long long>(t.used, from + (at - t.position)));
+        if (at > t.position) from = int(std::min<long long>(used, from + (at - t.position)));
     }
     char last[64];
     std::size_t n = Digits(t.last_ms, last);
@@ -124,7 +126,7 @@ void TraceEndFromSignal(TraceFile& t, int signo)
     const char end[] = " at once\n";
     std::memcpy(last + n, end, sizeof end - 1);
     n += sizeof end - 1;
-    for (const auto& [p, size] : {std::pair<const char*, std::size_t>{t.buffer + from, std::size_t(t.used - from)},
+    for (const auto& [p, size] : {std::pair<const char*, std::size_t>{t.buffer + from, std::size_t(used - from)},
                                   {last, n}})
         for (std::size_t done = 0; done < size;) {
             const ssize_t w = write(t.fd, p + done, size - done);
