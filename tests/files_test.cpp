@@ -93,7 +93,6 @@ TEST(Files, ATargetThatIsNotAFileIsRefused)
     } cases[] = {
         {"folder", dir + "/folder", EISDIR},
         {"FIFO", dir + "/fifo", EINVAL},
-        {"device", "/dev/null", EINVAL},
         {"name too long", dir + "/" + std::string(250, 'x'), ENAMETOOLONG},
         {"no such folder", dir + "/no/such", ENOENT},
         {"no file name", dir + "/", EINVAL},

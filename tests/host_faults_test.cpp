@@ -67,7 +67,9 @@ std::map<std::string, std::string> Holdings(const std::string& dir)
 bool IsPng(const std::string& held) { return held.rfind("file \x89PNG", 0) == 0; }
 
 // Every bad target leaves the folder as it was; a good one replaces the
-// target only. The run is short: a key after the 10th pause.
+// target only. The run is short: a key after the 10th pause. Devices are
+// copies made here, never the system's: a faulty build run as root would
+// replace them.
 TEST(HostFaults, PictureTargetsAreReplacedOnlyWhenTheyAreFiles)
 {
     const std::string long_name = std::string(250, 'x') + ".png";  // fits, but not with the temporary suffix
@@ -85,8 +87,6 @@ TEST(HostFaults, PictureTargetsAreReplacedOnlyWhenTheyAreFiles)
          {{"PCHOST_SCREENSHOT", "shot.png"}}, "\"shot.png\" is a FIFO", ""},
         {"a folder", [](const std::string& d) { return mkdir((d + "/shot.png").c_str(), 0777) == 0; },
          {{"PCHOST_SCREENSHOT", "shot.png"}}, "\"shot.png\" is a folder", ""},
-        {"a system device", [](const std::string&) { return true; }, {{"PCHOST_SCREENSHOT", "/dev/null"}},
-         "\"/dev/null\" is a device", ""},
         // Root may write anywhere that permissions govern; sysfs takes no new file from anyone.
         {"a folder that takes no file", [](const std::string&) { return true; },
          {{"PCHOST_SCREENSHOT", "/sys/shot.png"}}, "cannot make a file in the folder \"/sys\"", ""},
