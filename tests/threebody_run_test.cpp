@@ -210,6 +210,9 @@ TEST(ThreebodyRun, ABadSettingStopsItBeforeItStarts)
         {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_RECORD", "frames"}, {"PCHOST_SCREENSHOT", "no/such/s.png"}},
          "PCHOST_SCREENSHOT:"},
         {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_TRACE", "."}}, "PCHOST_TRACE:"},
+        // A value is shown on one short line, whatever it holds.
+        {{{"PCHOST_VIEW", "\x1b[2J\nmemory"}}, "PCHOST_VIEW: \"\\x1b[2J\\nmemory\""},
+        {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_SCREENSHOT", std::string(100000, 'x') + "/s.png"}}, "xxx\"..."},
         // Refused after the check made the record folders: they go again.
         {{{"PCHOST_RECORD", "frames/a/b"}}, "no keyboard"},
         {{{"PCHOST", "sdl"}, {"PCHOST_KEYS", "10:32"}, {"PCHOST_RECORD", "frames/a/b"}}, "pchost: "},  // no display
@@ -220,6 +223,8 @@ TEST(ThreebodyRun, ABadSettingStopsItBeforeItStarts)
         const RunResult run = RunProgram(program, dir, env);
         EXPECT_EQ(run.status, 2) << message;
         EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_LT(run.err.size(), 300u);
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
         EXPECT_TRUE(ReadText(dir + "/frames/frame-000001.png").empty());
         EXPECT_NE(std::system(("test -e " + dir + "/frames").c_str()), 0) << "nothing is half-made";
