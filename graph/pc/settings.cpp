@@ -88,8 +88,8 @@ bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::s
         const std::string prefix = path.substr(0, end);
         if (!prefix.empty() && prefix.back() != '/') {
             if (mkdir(prefix.c_str(), 0777) == 0) made.push_back(prefix);
-            else if (errno != EEXIST) {
-                error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(errno);
+            else if (const int cause = errno; cause != EEXIST) {
+                error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);
                 return false;
             }
         }
