@@ -238,6 +238,8 @@ TEST(Settings, ABadSettingIsNamed)
         {{{"PCHOST_KEYS", "5:0:256"}}, "PCHOST_KEYS"},
         {{{"PCHOST_KEYS", "5:x"}}, "PCHOST_KEYS"},
         {{{"PCHOST_KEYS", "5:32,"}}, "PCHOST_KEYS"},
+        {{{"PCHOST_KEYS", ""}}, "PCHOST_KEYS: empty"},  // as $UNSET gives
+        {{{"PCHOST_KEYS", " \t "}}, "PCHOST_KEYS: empty"},
         {{{"PCHOST_REALTIME", "yes"}}, "PCHOST_REALTIME"},
         {{{"PCHOST_SCALE", "3"}}, "PCHOST_SCALE"},
         {{{"PCHOST_VIEW", "both"}}, "PCHOST_VIEW"},
@@ -252,27 +254,53 @@ TEST(Settings, ABadSettingIsNamed)
     }
 }
 
+// A value is shown on one short line whatever it holds.
+TEST(Settings, ValuesInErrorsAreQuotedOnOneShortLine)
+{
+    const struct {
+        const char* what;
+        std::string value, shown;
+    } cases[] = {
+        {"plain", "vga", "\"vga\""},
+        {"newline", "a\nb", "\"a\\nb\""},
+        {"escape sequence", "\x1b[2J", "\"\\x1b[2J\""},
+        {"quote and backslash", "a\"\\", "\"a\\\"\\\\\""},
+        {"long", std::string(1 << 20, 'x'), "\"" + std::string(60, 'x') + "\"..."},
+        {"cut before a whole character", std::string(59, 'x') + "\xC3\xA9", "\"" + std::string(59, 'x') + "\"..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pc::Quoted(c.value), c.shown);
+        env = {{"PCHOST_VIEW", c.value}};
+        pc::Settings s;
+        std::string error;
+        ASSERT_FALSE(pc::ReadSettings(FromEnv, s, error));
+        EXPECT_EQ(error, "PCHOST_VIEW: " + c.shown + " is not drawn or memory");
+    }
+}
+
 TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
 {
     const std::string dir = testing::TempDir() + "pcpaths/";
-    std::system(("rm -rf " + dir).c_str());
+    std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
     pc::Settings s;
     std::string error;
-    s.record_dir = dir + "frames";
-    EXPECT_FALSE(pc::CheckPaths(s, error)) << "the record folder's parent is missing";
-    EXPECT_NE(error.find("PCHOST_RECORD"), std::string::npos) << error;
-
-    std::system(("mkdir -p " + dir).c_str());
+    std::vector<std::string> made;
+    s.record_dir = dir + "a/b/c";
     s.screenshot = dir + "missing/s.png";
-    EXPECT_FALSE(pc::CheckPaths(s, error));
+    EXPECT_FALSE(pc::CheckPaths(s, made, error));
     EXPECT_EQ(error.rfind("PCHOST_SCREENSHOT", 0), 0u) << error;
-    EXPECT_NE(std::system(("test -e " + dir + "frames").c_str()), 0) << "nothing made before every path passed";
+    EXPECT_NE(std::system(("test -e " + dir + "a").c_str()), 0) << "what the check made is gone when it fails";
 
-    s.screenshot = dir + "s.png";
+    s.screenshot = dir + "a/b/c/s.png";  // inside the folder it makes
     s.trace = dir + "t";
-    ASSERT_TRUE(pc::CheckPaths(s, error)) << error;
-    EXPECT_EQ(std::system(("test -d " + dir + "frames").c_str()), 0);
-    EXPECT_NE(std::system(("test -e " + dir + "s.png").c_str()), 0);
+    ASSERT_TRUE(pc::CheckPaths(s, made, error)) << error;
+    EXPECT_EQ(made, (std::vector<std::string>{dir + "a", dir + "a/b", dir + "a/b/c"})) << "made with its parents";
+    EXPECT_EQ(std::system(("test -d " + dir + "a/b/c").c_str()), 0);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + "a/b/c)\"").c_str()), 0) << "the probe is gone";
+    EXPECT_NE(std::system(("test -e " + dir + "t").c_str()), 0);
+    pc::RemoveFolders(made);
+    EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + ")\"").c_str()), 0) << "what the check made is gone again";
 }
 
 std::vector<std::pair<int, int>> decoded;

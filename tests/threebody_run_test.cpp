@@ -156,28 +156,36 @@ TEST(ThreebodyRun, GoldenPictureFarIntoTheRun)
     ExpectPicture("frame 30001", Picture(dir + "/s.png"));
 }
 
-// A signal ends the run as a key does; a second one, at once.
+// A signal ends the run as a key does; a second one, at once, the trace
+// written out to its last line and no temporary file left.
 TEST(ThreebodyRun, SignalsEndTheRun)
 {
     for (int signals : {1, 2}) {
+        SCOPED_TRACE(signals);
         const Started run = StartProgram(program, FreshFolder("signal"),
-                                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", ""}, {"PCHOST_REALTIME", "1"},
-                                          {"PCHOST_TRACE", "t"}});
+                                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"},
+                                          {"PCHOST_REALTIME", "1"}, {"PCHOST_TRACE", "t"}, {"PCHOST_RECORD", "d"}});
         usleep(200000);
         for (int i = 0; i < signals; ++i) {
             kill(run.pid, SIGTERM);
             usleep(20000);  // a signal that is still pending when the next comes counts once
         }
         const RunResult end = FinishProgram(run, 5);
+        const std::string trace = ReadText(run.folder + "/t");
+        ASSERT_FALSE(trace.empty());
+        EXPECT_EQ(trace.back(), '\n');
         if (signals == 1) {
             EXPECT_EQ(end.status, 0) << end.err;
-            const std::string trace = ReadText(run.folder + "/t");
             EXPECT_NE(trace.find(" quit signal 15\n"), std::string::npos);
             EXPECT_NE(trace.find(" getch 27\n"), std::string::npos) << "the key wait ends as if Esc were pressed";
             EXPECT_NE(trace.find(" exit 0\n"), std::string::npos);
         } else {
             EXPECT_EQ(end.status, 128 + SIGTERM);
+            EXPECT_NE(trace.find(" delay 5\n"), std::string::npos) << "the lines before it are all there";
+            const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+            EXPECT_EQ(last.substr(last.find(' ')), " quit signal 15 at once\n") << "the trace's last line";
         }
+        EXPECT_NE(std::system(("ls -a " + run.folder + "/d | grep -q part").c_str()), 0) << "a temporary file is left";
         EXPECT_LT(end.seconds, 1.5);
     }
 }
@@ -197,16 +205,26 @@ TEST(ThreebodyRun, ABadSettingStopsItBeforeItStarts)
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
         {{{"PCHOST", "cga"}}, "PCHOST:"},
         {{{"PCHOST_KEYS", "10:x"}}, "PCHOST_KEYS:"},
+        {{{"PCHOST_KEYS", ""}}, "PCHOST_KEYS: empty"},
+        {{{"PCHOST_KEYS", "  "}}, "PCHOST_KEYS: empty"},
         {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_RECORD", "frames"}, {"PCHOST_SCREENSHOT", "no/such/s.png"}},
          "PCHOST_SCREENSHOT:"},
         {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_TRACE", "."}}, "PCHOST_TRACE:"},
+        // A value is shown on one short line, whatever it holds.
+        {{{"PCHOST_VIEW", "\x1b[2J\nmemory"}}, "PCHOST_VIEW: \"\\x1b[2J\\nmemory\""},
+        {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_SCREENSHOT", std::string(100000, 'x') + "/s.png"}}, "xxx\"..."},
+        // Refused after the check made the record folders: they go again.
+        {{{"PCHOST_RECORD", "frames/a/b"}}, "no keyboard"},
+        {{{"PCHOST", "sdl"}, {"PCHOST_KEYS", "10:32"}, {"PCHOST_RECORD", "frames/a/b"}}, "pchost: "},  // no display
     };
     for (auto [env, message] : cases) {
         const std::string dir = FreshFolder("bad");
-        env.emplace("PCHOST", "headless");
+        env.emplace("PCHOST", "headless");  // unless the case names a host
         const RunResult run = RunProgram(program, dir, env);
         EXPECT_EQ(run.status, 2) << message;
         EXPECT_EQ(Lines(run.err).size(), 1u) << run.err;
+        EXPECT_LT(run.err.size(), 300u);
+        EXPECT_EQ(run.err.find('\x1b'), std::string::npos);
         EXPECT_NE(run.err.find(message), std::string::npos) << run.err;
         EXPECT_TRUE(ReadText(dir + "/frames/frame-000001.png").empty());
         EXPECT_NE(std::system(("test -e " + dir + "/frames").c_str()), 0) << "nothing is half-made";

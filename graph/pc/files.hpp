@@ -1,4 +1,14 @@
-// Files the host layer writes whole: pictures, recordings.
+// Files the host layer writes: pictures whole, recordings as they go. Every
+// file is written to a temporary file of its own in the target's folder,
+// made exclusively under an unpredictable name, and renamed into place, so a
+// reader sees the old file or the whole new one, a link planted in the folder
+// is never followed, and no half-written file is ever left under the name.
+// A temporary file still open is removed on every way out of the program:
+// errors, exit, and the signal handler (RemoveTemporaries).
+//
+// On failure, each call returns false with one line in `error` and leaves
+// the cause in errno: EEXIST when the name was taken and replacing was not
+// allowed, EISDIR or EINVAL when the target is not a regular file.
 #pragma once
 
 #include <cstddef>
@@ -6,9 +16,41 @@
 
 namespace pc {
 
-// Replaces `path` with `size` bytes of `data`, through a temporary file
-// renamed into place, so a reader sees the old file or the whole new one.
-// False with a reason when it cannot.
+// The temporary file's name is the target's plus this many characters.
+inline constexpr std::size_t TemporarySuffixLength = 12;  // ".part-" and 6 random characters
+
+// A file being written: `fd` is open for writing until it is committed or
+// abandoned; nothing is seen under `path` before CommitFile.
+struct PendingFile {
+    int fd = -1;
+    std::string path;       // the target
+    std::string temporary;  // where it is written meanwhile
+    int slot = -1;          // its entry among the temporaries removed at exit
+};
+
+// Starts writing `path`. The target, if it exists, must be a regular file or
+// a symbolic link (replaced as a link: what it points to is never written).
+bool BeginFile(const std::string& path, PendingFile& file, std::string& error);
+// Closes the file and puts it in place: over the target when `replace`, else
+// only if nothing has the name (EEXIST otherwise). On failure the file is
+// abandoned.
+bool CommitFile(PendingFile& file, bool replace, std::string& error);
+// Closes and removes the temporary file; nothing is left of it.
+void AbandonFile(PendingFile& file);
+
+// Replaces `path` with `size` bytes of `data`, in one step.
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size, std::string& error);
+// Writes `size` bytes of `data` to a new file `path`; fails (EEXIST) if
+// anything has that name, and never leaves it half-written.
+bool WriteFileNew(const std::string& path, const void* data, std::size_t size, std::string& error);
+
+// Checks that files can be written at `path` as BeginFile writes them: the
+// name fits with the temporary suffix, the target is absent, a regular file
+// or a link, and a temporary file can be made (and is removed) in the folder.
+bool CanWriteFile(const std::string& path, std::string& error);
+
+// Removes every temporary file still open (they stay open, to be abandoned):
+// at exit, and from a signal handler, since it is async-signal-safe.
+void RemoveTemporaries();
 
 }  // namespace pc

@@ -13,8 +13,10 @@ const Host& ActiveHost();
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A frame ends: the host takes its picture, and the drawn view starts afresh.
 void EndFrame();
-// Writes PCHOST_SCREENSHOT from the display memory as it stands, if set.
-void WriteScreenshot();
+// Writes PCHOST_SCREENSHOT from the picture as it stands, if set, once.
+// A failure ends the run (Fatal), or, in the exit handler, is reported and
+// gives false.
+bool WriteScreenshot();
 
 // The interrupt 10h functions (video.cpp).
 void SetVideoMode(Byte al);

@@ -13,7 +13,7 @@ Byte DrawnLayer[65536];
 
 void ResetForTest(const Settings& s)
 {
-    if (model.trace) std::fclose(model.trace);
+    TraceClose(model.trace);
     model = Model{};
     model.started = true;
     model.settings = s;

@@ -4,12 +4,12 @@
 
 #include <csignal>
 #include <cstdint>
-#include <cstdio>
 #include <vector>
 
 #include "graph/pc/host.hpp"
 #include "graph/pc/machine.hpp"
 #include "graph/pc/settings.hpp"
+#include "graph/pc/trace.hpp"
 
 namespace pc {
 
@@ -33,7 +33,8 @@ struct Model {
     int known_status = 0;  // the exit status, where the C library does not tell it
     Settings settings;
     const Host* host = &HeadlessHost;
-    FILE* trace = nullptr;
+    TraceFile trace;  // PCHOST_TRACE
+    bool screenshot_tried = false;  // PCHOST_SCREENSHOT is written once
 
     // The adapter.
     Byte mode = TextMode;

@@ -1,17 +1,22 @@
 // The PC model's life and its console services: start and end, the key
 // queue, the speaker, the timer, the trace and the pictures.
-#include <atomic>
+#include <cerrno>
 #include <csignal>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <fcntl.h>
 #include <unistd.h>
+#include <vector>
 
+#include "graph/pc/files.hpp"
 #include "graph/pc/help.hpp"
 #include "graph/pc/internal.hpp"
 #include "graph/pc/model.hpp"
 #include "graph/pc/png.hpp"
 #include "graph/pc/terminal.hpp"
+#include "graph/pc/trace.hpp"
 
 namespace pc {
 namespace {
@@ -20,6 +25,17 @@ namespace {
 {
     std::fprintf(stderr, "pchost: %s\n", message.c_str());
     std::exit(2);
+}
+
+[[noreturn]] void TraceFailed()
+{
+    Fatal("PCHOST_TRACE: cannot write " + Quoted(model.settings.trace) + ": " + std::strerror(model.trace.error));
+}
+
+// A pause, or a wait for a key: a live trace is in its file by the end of it.
+void TracePause()
+{
+    if (!TraceAtPause(model.trace)) TraceFailed();
 }
 
 void NoteQuit()
@@ -31,27 +47,56 @@ void NoteQuit()
 }
 
 // The first signal asks the program to end after its frame; a second one,
-// when the program is not listening, ends it at once, the terminal restored.
+// when the program is not listening, ends it at once: the trace written out
+// and closed, no temporary file left, the terminal restored, and the process
+// ended by the signal. Only async-signal-safe calls here.
 void OnSignal(int signo)
 {
+    const int saved_errno = errno;
     if (model.quit_reason != 0) {
+        TraceEndFromSignal(model.trace, signo);
+        RemoveTemporaries();
         TerminalRestore();
         std::signal(signo, SIG_DFL);
-        std::raise(signo);
-        return;
+        std::raise(signo);  // delivered when the handler returns
+    } else {
+        RequestQuit(signo);
     }
-    RequestQuit(signo);
+    errno = saved_errno;
 }
 
+// Everything the end of the program does, on every way out but the second
+// signal: the last picture, the host, the terminal, the trace, and the
+// temporary files of writes that did not finish. A failure here still makes
+// the exit status 2.
 void AtExit(int status, void*)
 {
     model.exiting = true;
-    if (VideoMode() == GraphicsMode) WriteScreenshot();
+    bool failed = VideoMode() == GraphicsMode && !WriteScreenshot();
     model.host->close();
     TerminalRestore();
     Trace("exit %d", status);
-    if (model.trace) std::fclose(model.trace);
-    model.trace = nullptr;
+    if (!TraceClose(model.trace)) {
+        std::fprintf(stderr, "pchost: PCHOST_TRACE: cannot write %s: %s\n", Quoted(model.settings.trace).c_str(),
+                     std::strerror(model.trace.error));
+        failed = true;
+    }
+    RemoveTemporaries();
+    if (failed && status == 0) _exit(2);
+}
+
+// Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that
+// no file of ours gets one of their numbers and standard error's lines.
+void OpenStandardDescriptors()
+{
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
+        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
+        if (opened > fd) {
+            dup2(opened, fd);
+            close(opened);
+        }
+    }
 }
 
 #ifndef __GLIBC__
@@ -86,29 +131,34 @@ void Start()
     if (model.started) return;
     AnswerCommandLine();
     model.started = true;
+    OpenStandardDescriptors();  // before any file is opened
     std::string error;
+    std::vector<std::string> made;  // folders made for the record, removed if the run does not start
+    const auto refuse = [&made](const std::string& message) {
+        RemoveFolders(made);
+        Refuse(message);
+    };
     const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };
-    if (!ReadSettings(env, model.settings, error) || !CheckPaths(model.settings, error)) Refuse(error);
+    if (!ReadSettings(env, model.settings, error) || !CheckPaths(model.settings, made, error)) Refuse(error);
     model.host = model.settings.host == Settings::Host::Headless ? &HeadlessHost : &WindowHost;
     if (model.settings.host == Settings::Host::Headless && !model.settings.keys_scripted && !isatty(STDIN_FILENO))
-        Refuse("the headless host has no keyboard: standard input is not a terminal; "
+        refuse("the headless host has no keyboard: standard input is not a terminal; "
                "script the keys with PCHOST_KEYS, e.g. PCHOST_KEYS=1000:32 (key 32 after the 1000th delay)");
-    if (!model.host->open(model.settings, error)) Refuse(error);
+    if (!model.host->open(model.settings, error)) refuse(error);
     if (!model.settings.trace.empty()) {
-        model.trace = std::fopen(model.settings.trace.c_str(), "w");
-        if (!model.trace) {
+        // Real time: the trace can be watched as the run goes.
+        const bool live = model.settings.host == Settings::Host::Window || model.settings.realtime;
+        if (!TraceOpen(model.trace, model.settings.trace, live)) {
+            const int cause = errno;
             model.host->close();
-            Refuse("PCHOST_TRACE: cannot write \"" + model.settings.trace + "\"");
+            refuse("PCHOST_TRACE: cannot write " + Quoted(model.settings.trace) + ": " + std::strerror(cause));
         }
-        static char buffer[1 << 16];
-        std::setvbuf(model.trace, buffer, _IOFBF, sizeof buffer);
     }
     struct sigaction action {};
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
-    sigaction(SIGINT, &action, nullptr);
-    sigaction(SIGTERM, &action, nullptr);
-    sigaction(SIGHUP, &action, nullptr);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signo);  // one handler at a time
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
 #ifdef __GLIBC__
     on_exit(AtExit, nullptr);  // tells the status of any exit
 #else
@@ -125,23 +175,25 @@ const Host& ActiveHost() { return *model.host; }
 
 void Trace(const char* format, ...)
 {
-    if (!model.trace) return;
-    std::fprintf(model.trace, "%llu ", static_cast<unsigned long long>(model.host->now_ms()));
+    if (model.trace.fd < 0) return;
     va_list args;
     va_start(args, format);
-    std::vfprintf(model.trace, format, args);
+    const bool written = TraceLine(model.trace, model.host->now_ms(), format, args);
     va_end(args);
-    std::fputc('\n', model.trace);
+    if (!written) TraceFailed();
 }
 
-void WriteScreenshot()
+bool WriteScreenshot()
 {
-    if (model.settings.screenshot.empty()) return;
+    // Once: after a failure here the run ends, and the exit handler must not
+    // try (and report) again.
+    if (model.settings.screenshot.empty() || model.screenshot_tried) return true;
+    model.screenshot_tried = true;
     std::string error;
-    if (!WritePng(model.settings.screenshot, FramePicture(), ScreenWidth, ScreenHeight, Dac(), error)) {
-        if (model.exiting) std::fprintf(stderr, "pchost: PCHOST_SCREENSHOT: %s\n", error.c_str());
-        else Fatal("PCHOST_SCREENSHOT: " + error);
-    }
+    if (WritePng(model.settings.screenshot, FramePicture(), ScreenWidth, ScreenHeight, Dac(), error)) return true;
+    if (!model.exiting) Fatal("PCHOST_SCREENSHOT: " + error);
+    std::fprintf(stderr, "pchost: PCHOST_SCREENSHOT: %s\n", error.c_str());
+    return false;
 }
 
 bool QueueKey(Byte ch, Byte scan)
@@ -166,9 +218,10 @@ bool QuitRequested() { return model.quit_reason != 0; }
 void Fatal(const std::string& message)
 {
     std::fprintf(stderr, "pchost: %s\n", message.c_str());
-    if (model.exiting) _exit(2);
     model.known_status = 2;
-    std::exit(2);
+    if (!model.exiting) std::exit(2);
+    RemoveTemporaries();  // the exit handler does not get that far
+    _exit(2);
 }
 
 }  // namespace pc
@@ -203,6 +256,7 @@ int getch()
         }
         if (!shown) EndFrame();  // what the program drew before it waits
         shown = true;
+        TracePause();
         model.host->wait_input();
     }
     const Key key = model.queue[model.queue_head];
@@ -218,7 +272,10 @@ int kbhit()
     EnsureStarted();
     model.host->poll();
     // A program that does not pause between frames is shown at its key tests.
-    if (model.delays_since_kbhit == 0) EndFrame();
+    if (model.delays_since_kbhit == 0) {
+        EndFrame();
+        TracePause();
+    }
     model.delays_since_kbhit = 0;
     NoteQuit();
     return KeyWaiting() || QuitRequested();
@@ -247,6 +304,7 @@ void delay(unsigned ms)
     Record();
     EndFrame();
     model.host->sleep(ms);
+    TracePause();
     ReleaseScriptedKeys();
 }
 

@@ -1,5 +1,7 @@
 #include "graph/pc/settings.hpp"
 
+#include "graph/pc/files.hpp"
+
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
@@ -25,17 +27,25 @@ bool Number(std::string_view text, unsigned long lo, unsigned long hi, unsigned 
     return true;
 }
 
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
 std::string_view Trim(std::string_view s)
 {
-    while (!s.empty() && s.front() == ' ') s.remove_prefix(1);
-    while (!s.empty() && s.back() == ' ') s.remove_suffix(1);
+    while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
     return s;
 }
 
 bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::string& error)
 {
+    if (Trim(list).empty()) {
+        // As $UNSET gives: taken as "no keys", a headless run would never end.
+        error = "PCHOST_KEYS: empty; give keys as N:C items, e.g. PCHOST_KEYS=1000:32, "
+                "or unset it for keys from the terminal";
+        return false;
+    }
     std::size_t index = 0;
-    bool more = !Trim(list).empty();  // an empty list scripts no keys
+    bool more = true;
     while (more) {
         const std::size_t comma = list.find(',');
         const std::string_view item = Trim(list.substr(0, comma));
@@ -59,8 +69,8 @@ bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::strin
         if (ok && n == 2) ok = Number(parts[1], 1, 255, ch);
         if (ok && n == 3) ok = parts[1] == "0" && Number(parts[2], 1, 255, scan);
         if (!ok) {
-            error = "PCHOST_KEYS: item " + std::to_string(index) + " \"" + std::string(item) +
-                    "\" is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)";
+            error = "PCHOST_KEYS: item " + std::to_string(index) + " " + Quoted(item) +
+                    " is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)";
             return false;
         }
         keys.push_back({when, Byte(ch), Byte(scan)});
@@ -71,49 +81,55 @@ bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::strin
     return true;
 }
 
-std::string Folder(const std::string& path)
+// mkdir -p: makes the folders of `path` that are missing, noting each in `made`.
+bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& error)
 {
-    const std::size_t slash = path.rfind('/');
-    if (slash == std::string::npos) return ".";
-    if (slash == 0) return "/";
-    return path.substr(0, slash);
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string prefix = path.substr(0, end);
+        if (!prefix.empty() && prefix.back() != '/') {
+            if (mkdir(prefix.c_str(), 0777) == 0) made.push_back(prefix);
+            else if (const int cause = errno; cause != EEXIST) {
+                error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);
+                return false;
+            }
+        }
+        if (end == std::string::npos) return true;
+    }
 }
 
-bool Writable(const char* variable, const std::string& path, bool folder, std::string& error)
+bool RecordFolder(const std::string& dir, std::vector<std::string>& made, std::string& error)
 {
+    if (!MakeFolders(dir, made, error)) return false;
     struct stat st {};
-    if (folder) {
-        if (stat(path.c_str(), &st) != 0 && mkdir(path.c_str(), 0777) != 0) {
-            error = std::string(variable) + ": cannot create the folder \"" + path + "\": " + std::strerror(errno);
-            return false;
-        }
-        if (stat(path.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
-            error = std::string(variable) + ": \"" + path + "\" is not a folder";
-            return false;
-        }
-        if (access(path.c_str(), W_OK) != 0) {
-            error = std::string(variable) + ": the folder \"" + path + "\" cannot be written";
-            return false;
-        }
-        return true;
-    }
-    if (path.empty() || path.back() == '/') {
-        error = std::string(variable) + ": \"" + path + "\" is not a file name";
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = "PCHOST_RECORD: " + Quoted(dir) + " is not a folder";
         return false;
     }
-    if (stat(path.c_str(), &st) == 0) {
-        if (S_ISDIR(st.st_mode) || access(path.c_str(), W_OK) != 0) {
-            error = std::string(variable) + ": \"" + path + "\" cannot be written";
-            return false;
-        }
-        return true;
-    }
-    const std::string dir = Folder(path);
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode) || access(dir.c_str(), W_OK) != 0) {
-        error = std::string(variable) + ": \"" + path + "\" cannot be written (no writable folder \"" + dir + "\")";
+    // The longest name a frame may have.
+    if (!CanWriteFile(dir + "/frame-18446744073709551615.png", error)) {
+        error = "PCHOST_RECORD: " + error;
         return false;
     }
     return true;
+}
+
+// The trace is written in place, as it goes: any file or device but a
+// folder will do, or a new file in a folder where one can be made.
+bool TraceTarget(const std::string& path, std::string& error)
+{
+    struct stat st {};
+    if (path.back() == '/' || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+        error = "PCHOST_TRACE: " + Quoted(path) + " is a folder; name a file";
+        return false;
+    }
+    if (stat(path.c_str(), &st) == 0) {
+        if (access(path.c_str(), W_OK) == 0) return true;
+        error = "PCHOST_TRACE: " + Quoted(path) + " cannot be written";
+        return false;
+    }
+    if (CanWriteFile(path, error)) return true;
+    error = "PCHOST_TRACE: " + error;
+    return false;
 }
 
 }  // namespace
@@ -126,7 +142,7 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         if (h == "sdl") s.host = Settings::Host::Window;
         else if (h == "headless") s.host = Settings::Host::Headless;
         else {
-            error = "PCHOST: unknown host \"" + std::string(h) + "\" (use sdl or headless)";
+            error = "PCHOST: unknown host " + Quoted(h) + " (use sdl or headless)";
             return false;
         }
     }
@@ -140,7 +156,7 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
     if (const char* v = env("PCHOST_REALTIME"); v && *v) {
         const std::string_view r = v;
         if (r != "0" && r != "1") {
-            error = "PCHOST_REALTIME: \"" + std::string(r) + "\" is not 0 or 1";
+            error = "PCHOST_REALTIME: " + Quoted(r) + " is not 0 or 1";
             return false;
         }
         s.realtime = r == "1";
@@ -148,7 +164,7 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
     if (const char* v = env("PCHOST_SCALE"); v && *v) {
         const std::string_view r = v;
         if (r != "integer" && r != "fit") {
-            error = "PCHOST_SCALE: \"" + std::string(r) + "\" is not integer or fit";
+            error = "PCHOST_SCALE: " + Quoted(r) + " is not integer or fit";
             return false;
         }
         s.integer_scale = r == "integer";
@@ -156,7 +172,7 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
     if (const char* v = env("PCHOST_VIEW"); v && *v) {
         const std::string_view r = v;
         if (r != "drawn" && r != "memory") {
-            error = "PCHOST_VIEW: \"" + std::string(r) + "\" is not drawn or memory";
+            error = "PCHOST_VIEW: " + Quoted(r) + " is not drawn or memory";
             return false;
         }
         s.view = r == "memory" ? Settings::View::Memory : Settings::View::Drawn;
@@ -164,12 +180,46 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
     return true;
 }
 
-bool CheckPaths(const Settings& s, std::string& error)
+std::string Quoted(std::string_view value)
 {
-    if (!s.screenshot.empty() && !Writable("PCHOST_SCREENSHOT", s.screenshot, false, error)) return false;
-    if (!s.trace.empty() && !Writable("PCHOST_TRACE", s.trace, false, error)) return false;
-    // Last, since it may create the folder.
-    return s.record_dir.empty() || Writable("PCHOST_RECORD", s.record_dir, true, error);
+    constexpr std::size_t Shown = 60;
+    std::size_t cut = std::min(value.size(), Shown);
+    while (cut < value.size() && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a UTF-8 character
+    std::string out = "\"";
+    for (const char ch : value.substr(0, cut)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '"' || c == '\\') out += {'\\', ch};
+        else if (c < 0x20 || c == 0x7F) {
+            const char hex[] = "0123456789abcdef";
+            out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        } else out += ch;
+    }
+    out += '"';
+    if (cut < value.size()) out += "...";
+    return out;
+}
+
+bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& error)
+{
+    // The record folder first, so that the other files may go inside it.
+    bool ok = s.record_dir.empty() || RecordFolder(s.record_dir, made, error);
+    if (ok && !s.screenshot.empty() && !CanWriteFile(s.screenshot, error)) {
+        error = "PCHOST_SCREENSHOT: " + error;
+        ok = false;
+    }
+    ok = ok && (s.trace.empty() || TraceTarget(s.trace, error));
+    if (!ok) RemoveFolders(made);
+    return ok;
+}
+
+void RemoveFolders(std::vector<std::string>& made)
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    made.clear();
 }
 
 }  // namespace pc

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "math/types.hpp"
@@ -16,7 +17,7 @@ struct ScriptedKey {
 
 struct Settings {
     enum class Host { Window, Headless } host = Host::Window;
-    bool keys_scripted = false;          // PCHOST_KEYS was given (possibly empty)
+    bool keys_scripted = false;          // PCHOST_KEYS was given
     std::vector<ScriptedKey> keys;       // in the order they enter the queue
     std::string record_dir;              // PCHOST_RECORD
     std::string screenshot;              // PCHOST_SCREENSHOT
@@ -34,8 +35,17 @@ struct Settings {
 using EnvReader = const char* (*)(const char* name);
 bool ReadSettings(EnvReader env, Settings& out, std::string& error);
 
-// Checks that the paths of the settings can be written, creating the record
-// folder if it is missing, without writing any file; false with one line if not.
-bool CheckPaths(const Settings& s, std::string& error);
+// Checks each path of the settings as it will be written: pictures through
+// a temporary file in the target's folder (made and removed again here),
+// the trace in place. Makes the record folder and its missing parents,
+// noting in `made` what it made (nothing is left made when it fails); false
+// with one line if a path cannot serve.
+bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& error);
+// Removes the folders CheckPaths made, should the run not start after all.
+void RemoveFolders(std::vector<std::string>& made);
+
+// A setting's value as an error shows it: quoted, control characters
+// escaped (\n, \x1b), cut to 60 bytes with "..." after.
+std::string Quoted(std::string_view value);
 
 }  // namespace pc

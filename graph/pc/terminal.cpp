@@ -1,6 +1,7 @@
 #include "graph/pc/terminal.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <poll.h>
@@ -16,6 +17,7 @@ namespace {
 termios saved_mode;
 volatile bool keys_raw = false;
 volatile bool attributes_changed = false;
+bool keys_gone = false;  // end of file or an error: no key will come again
 
 unsigned char pending[64];
 std::size_t pending_n = 0;
@@ -59,13 +61,26 @@ void Write(const char* text)
 
 void Queue(Byte ch, Byte scan) { QueueKey(ch, scan); }
 
-void ReadAvailable(bool final)
+// The terminal is gone (hung up, closed, failing): the program is asked to
+// end as a hang-up asks it, and the terminal is read no more.
+void KeysGone()
+{
+    keys_gone = true;
+    RequestQuit(SIGHUP);
+}
+
+// Reads and decodes what has been typed. `ready`: poll said there are bytes,
+// so reading none is the end of the file.
+void ReadAvailable(bool final, bool ready = false)
 {
     for (;;) {
         const bool was_empty = pending_n == 0;
         if (pending_n < sizeof pending) {
+            // In raw mode with VMIN 0 a read of nothing is no typing, not an end.
             const ssize_t r = ::read(STDIN_FILENO, pending + pending_n, sizeof pending - pending_n);
             if (r > 0) pending_n += std::size_t(r);
+            if ((r == 0 && ready) || (r < 0 && errno != EAGAIN && errno != EINTR)) KeysGone();
+            ready = false;
         }
         const std::size_t used = DecodeKeys(pending, pending_n, final, Queue);
         std::memmove(pending, pending + used, pending_n - used);
@@ -123,19 +138,24 @@ bool TerminalOpenKeys()
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
     keys_raw = true;
+    keys_gone = false;
     return true;
 }
 
 void TerminalPollKeys()
 {
-    if (!keys_raw) return;
-    ReadAvailable(false);
-    if (pending_n > 0 && NowMs() - pending_since_ms >= SequenceWaitMs) ReadAvailable(true);
+    if (!keys_raw || keys_gone) return;
+    pollfd fd{STDIN_FILENO, POLLIN, 0};
+    if (::poll(&fd, 1, 0) > 0) {
+        if (fd.revents & POLLIN) ReadAvailable(false, true);
+        else KeysGone();  // hung up or failing, with nothing left to read
+    }
+    if (!keys_gone && pending_n > 0 && NowMs() - pending_since_ms >= SequenceWaitMs) ReadAvailable(true);
 }
 
 void TerminalWaitKeys(int timeout_ms)
 {
-    if (!keys_raw) return;
+    if (!keys_raw || keys_gone) return;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (pending_n > 0) {
         // An escape sequence is cut short: the rest comes at once or never.
@@ -143,7 +163,9 @@ void TerminalWaitKeys(int timeout_ms)
         else ReadAvailable(false);
         return;
     }
-    if (::poll(&fd, 1, timeout_ms) > 0) ReadAvailable(false);
+    if (::poll(&fd, 1, timeout_ms) <= 0) return;
+    if (fd.revents & POLLIN) ReadAvailable(false, true);
+    else KeysGone();  // hung up or failing, with nothing left to read
 }
 
 void TerminalRestore()
