@@ -7,7 +7,6 @@
 #include <cstring>
 #include <ctime>
 #include <fcntl.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,7 +89,7 @@ void RandomName(char* out)
 {
     static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     unsigned char bytes[6];
-    if (getrandom(bytes, sizeof bytes, GRND_NONBLOCK) != ssize_t(sizeof bytes)) {
+    if (getentropy(bytes, sizeof bytes) != 0) {
         timespec t{};
         clock_gettime(CLOCK_MONOTONIC, &t);
         unsigned long long v = (unsigned long long)t.tv_nsec * 2654435761ULL ^ (unsigned long long)getpid() << 32;
@@ -100,9 +99,18 @@ void RandomName(char* out)
 }
 
 // Creates a new file next to `path`, never through a link, and registers it.
+// Where the system can, the file has no name at all until it is committed
+// (O_TMPFILE), so that not even a killed process leaves it behind.
 bool MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
 {
     file.path = path;
+#ifdef O_TMPFILE
+    file.fd = open(Folder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (file.fd >= 0) {
+        file.temporary.clear();
+        return true;
+    }
+#endif
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[] = ".part-XXXXXX";
         static_assert(sizeof suffix - 1 == TemporarySuffixLength);
@@ -160,8 +168,39 @@ bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
     return Replaceable(path, error) && MakeTemporary(file, path, error);
 }
 
+namespace {
+
+// Gives an unnamed file its temporary name, beside the target.
+bool NameTemporary(PendingFile& file, std::string& error)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        char suffix[] = ".part-XXXXXX";
+        RandomName(suffix + 6);
+        file.temporary = file.path + suffix;
+        file.slot = Claim(file.temporary);
+        if (file.slot < 0) break;
+        if (linkat(AT_FDCWD, self.c_str(), AT_FDCWD, file.temporary.c_str(), AT_SYMLINK_FOLLOW) == 0) return true;
+        const int cause = errno;
+        Release(file.slot);
+        file.temporary.clear();
+        if (cause != EEXIST) {
+            close(file.fd);
+            file.fd = -1;
+            return Fail(error, "cannot write " + Quoted(file.path), cause);
+        }
+    }
+    file.temporary.clear();
+    close(file.fd);
+    file.fd = -1;
+    return Fail(error, "cannot write " + Quoted(file.path), EEXIST);
+}
+
+}  // namespace
+
 bool CommitFile(PendingFile& file, bool replace, std::string& error)
 {
+    if (file.temporary.empty() && !NameTemporary(file, error)) return false;
     const int closed = close(file.fd);
     const int close_cause = errno;
     file.fd = -1;
@@ -186,7 +225,11 @@ bool CommitFile(PendingFile& file, bool replace, std::string& error)
     }
     // Put in place only if the name is free, in one step: renameat2 where the
     // file system has it, else a second link to the file.
-    int placed = renameat2(AT_FDCWD, file.temporary.c_str(), AT_FDCWD, file.path.c_str(), RENAME_NOREPLACE);
+    int placed = -1;
+    errno = ENOSYS;
+#ifdef RENAME_NOREPLACE
+    placed = renameat2(AT_FDCWD, file.temporary.c_str(), AT_FDCWD, file.path.c_str(), RENAME_NOREPLACE);
+#endif
     if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
         placed = link(file.temporary.c_str(), file.path.c_str());
         if (placed == 0) unlink(file.temporary.c_str());

@@ -24,7 +24,7 @@ inline constexpr std::size_t TemporarySuffixLength = 12;  // ".part-" and 6 rand
 struct PendingFile {
     int fd = -1;
     std::string path;       // the target
-    std::string temporary;  // where it is written meanwhile
+    std::string temporary;  // where it is written meanwhile; empty while it has no name
     int slot = -1;          // its entry among the temporaries removed at exit
 };
 
