@@ -121,7 +121,8 @@ TEST(Files, ANewFileNeverTakesAName)
     EXPECT_EQ(errno, EEXIST) << error;
     EXPECT_EQ(Text(dir + "/a"), "one");
 
-    // A streamed file whose name is taken while it is written.
+    // A streamed file whose name is taken while it is written stays
+    // pending, to go under another name.
     pc::PendingFile file;
     ASSERT_TRUE(pc::BeginFile(dir + "/b", file, error)) << error;
     ASSERT_EQ(write(file.fd, "stream", 6), 6);
@@ -129,8 +130,7 @@ TEST(Files, ANewFileNeverTakesAName)
     EXPECT_FALSE(pc::CommitFile(file, false, error));
     EXPECT_EQ(errno, EEXIST) << error;
     EXPECT_EQ(Text(dir + "/b"), "first");
-    ASSERT_TRUE(pc::BeginFile(dir + "/c", file, error)) << error;
-    ASSERT_EQ(write(file.fd, "stream", 6), 6);
+    file.path = dir + "/c";
     ASSERT_TRUE(pc::CommitFile(file, false, error)) << error;
     EXPECT_EQ(Text(dir + "/c"), "stream");
     ASSERT_TRUE(pc::BeginFile(dir + "/d", file, error)) << error;

@@ -153,7 +153,11 @@ bool WriteWhole(const std::string& path, const void* data, std::size_t size, boo
         AbandonFile(file);
         return Fail(error, "cannot write " + Quoted(path), cause);
     }
-    return CommitFile(file, replace, error);
+    if (CommitFile(file, replace, error)) return true;
+    const int cause = errno;
+    AbandonFile(file);  // the name was taken
+    errno = cause;
+    return false;
 }
 
 }  // namespace
@@ -201,7 +205,8 @@ bool NameTemporary(PendingFile& file, std::string& error)
 bool CommitFile(PendingFile& file, bool replace, std::string& error)
 {
     if (file.temporary.empty() && !NameTemporary(file, error)) return false;
-    const int closed = close(file.fd);
+    // Closed already when an earlier commit found the name taken.
+    const int closed = file.fd >= 0 ? close(file.fd) : 0;
     const int close_cause = errno;
     file.fd = -1;
     if (closed != 0) {
@@ -236,9 +241,10 @@ bool CommitFile(PendingFile& file, bool replace, std::string& error)
     }
     if (placed != 0) {
         const int cause = errno;
-        AbandonFile(file);
         const std::string name = Quoted(file.path);
-        return Fail(error, cause == EEXIST ? name + " exists already" : "cannot write " + name, cause);
+        if (cause == EEXIST) return Fail(error, name + " exists already", cause);  // still pending
+        AbandonFile(file);
+        return Fail(error, "cannot write " + name, cause);
     }
     Release(file.slot);
     return true;

@@ -32,7 +32,8 @@ struct PendingFile {
 // a symbolic link (replaced as a link: what it points to is never written).
 bool BeginFile(const std::string& path, PendingFile& file, std::string& error);
 // Closes the file and puts it in place: over the target when `replace`, else
-// only if nothing has the name (EEXIST otherwise). On failure the file is
+// only if nothing has the name. On failure the file is abandoned, but for
+// EEXIST: then it stays pending, to be committed under another `path` or
 // abandoned.
 bool CommitFile(PendingFile& file, bool replace, std::string& error);
 // Closes and removes the temporary file; nothing is left of it.

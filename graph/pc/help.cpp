@@ -2,11 +2,13 @@
 // long, and the command line read when the layer starts.
 #include "graph/pc/help.hpp"
 
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "graph/pc/internal.hpp"
 #include "pcgraph_version.hpp"
 
 namespace pc {
@@ -77,6 +79,15 @@ bool AnswerArguments(int argc, const char* const* argv, std::FILE* out)
         }
     }
     return false;
+}
+
+std::string ProgramName()
+{
+#ifdef __GLIBC__
+    return program_invocation_short_name;
+#else
+    return "pcgraph";
+#endif
 }
 
 void AnswerCommandLine()

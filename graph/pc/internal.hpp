@@ -13,10 +13,20 @@ const Host& ActiveHost();
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // A frame ends: the host takes its picture, and the drawn view starts afresh.
 void EndFrame();
-// Writes PCHOST_SCREENSHOT from the picture as it stands, if set, once.
-// A failure ends the run (Fatal), or, in the exit handler, is reported and
-// gives false.
-bool WriteScreenshot();
+
+// The pictures (pictures.cpp), each of FramePicture(). A failure of what the
+// settings ask for ends the run (Fatal), or, in the exit handler, is
+// reported and gives false.
+// At the start of a delay: the PNG of PCHOST_RECORD=DIR.
+void RecordPause();
+// A frame ended: the GIF recordings take it; the capture keys are served.
+void PicturesAtFrameEnd();
+// Graphics end (or the program exits during them): PCHOST_SCREENSHOT is
+// written, once, and the GIF recordings end and are put in place.
+bool PicturesAtGraphicsEnd();
+
+// The program's name, as it was started (for file names and the window).
+std::string ProgramName();
 
 // The interrupt 10h functions (video.cpp).
 void SetVideoMode(Byte al);

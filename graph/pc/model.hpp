@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "graph/pc/files.hpp"
 #include "graph/pc/host.hpp"
 #include "graph/pc/machine.hpp"
 #include "graph/pc/settings.hpp"
@@ -26,6 +27,14 @@ struct Block {
 // Offset 0 is never handed out, so a dx that nobody set names no table.
 inline constexpr std::size_t FirstDataOffset = 16;
 
+struct GifRecording;
+
+// A GIF being recorded as the run goes: its writer and its file.
+struct Movie {
+    GifRecording* gif = nullptr;  // nullptr: not recording
+    PendingFile file;
+};
+
 struct Model {
     // Life of the layer.
     bool started = false;
@@ -35,6 +44,13 @@ struct Model {
     const Host* host = &HeadlessHost;
     TraceFile trace;  // PCHOST_TRACE
     bool screenshot_tried = false;  // PCHOST_SCREENSHOT is written once
+
+    // Recordings and the window's capture keys.
+    Movie recording;                   // PCHOST_RECORD=FILE.gif
+    Movie capture;                     // started and stopped by Alt+Ctrl+F5
+    bool shot_asked = false;           // Ctrl+F5: a screenshot at the next frame's end
+    bool capture_toggle_asked = false;  // Alt+Ctrl+F5, likewise
+    unsigned capture_number = 0;       // the last number a capture's name was tried with
 
     // The adapter.
     Byte mode = TextMode;

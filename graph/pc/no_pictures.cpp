@@ -1,13 +1,13 @@
-// The picture writers of a build without them (the web build): nothing is
-// written. The hosts of such a build refuse the settings that need them.
-#include "graph/pc/png.hpp"
+// The pictures of a build without picture writers (the web build): none are
+// written. The hosts of such a build refuse the settings that ask for them.
+#include "graph/pc/internal.hpp"
 
 namespace pc {
 
-bool WritePng(const std::string& path, const Byte*, int, int, const Byte (&)[256][3], std::string& error)
-{
-    error = "cannot write \"" + path + "\": this build has no picture writers";
-    return false;
-}
+void RecordPause() {}
+void PicturesAtFrameEnd() {}
+bool PicturesAtGraphicsEnd() { return true; }
+void CaptureScreenshot() {}
+void ToggleCaptureRecording() {}
 
 }  // namespace pc

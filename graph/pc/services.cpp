@@ -14,7 +14,6 @@
 #include "graph/pc/help.hpp"
 #include "graph/pc/internal.hpp"
 #include "graph/pc/model.hpp"
-#include "graph/pc/png.hpp"
 #include "graph/pc/terminal.hpp"
 #include "graph/pc/trace.hpp"
 
@@ -72,7 +71,7 @@ void OnSignal(int signo)
 void AtExit(int status, void*)
 {
     model.exiting = true;
-    bool failed = VideoMode() == GraphicsMode && !WriteScreenshot();
+    bool failed = VideoMode() == GraphicsMode && !PicturesAtGraphicsEnd();
     model.host->close();
     TerminalRestore();
     Trace("exit %d", status);
@@ -102,16 +101,6 @@ void OpenStandardDescriptors()
 #ifndef __GLIBC__
 void AtExitKnown() { AtExit(model.known_status, nullptr); }
 #endif
-
-void Record()
-{
-    if (model.settings.record_dir.empty() || VideoMode() != GraphicsMode) return;
-    char name[32];
-    std::snprintf(name, sizeof name, "/frame-%06lu.png", model.delay_calls);
-    std::string error;
-    if (!WritePng(model.settings.record_dir + name, FramePicture(), ScreenWidth, ScreenHeight, Dac(), error))
-        Fatal("PCHOST_RECORD: " + error);
-}
 
 void ReleaseScriptedKeys()
 {
@@ -181,19 +170,6 @@ void Trace(const char* format, ...)
     const bool written = TraceLine(model.trace, model.host->now_ms(), format, args);
     va_end(args);
     if (!written) TraceFailed();
-}
-
-bool WriteScreenshot()
-{
-    // Once: after a failure here the run ends, and the exit handler must not
-    // try (and report) again.
-    if (model.settings.screenshot.empty() || model.screenshot_tried) return true;
-    model.screenshot_tried = true;
-    std::string error;
-    if (WritePng(model.settings.screenshot, FramePicture(), ScreenWidth, ScreenHeight, Dac(), error)) return true;
-    if (!model.exiting) Fatal("PCHOST_SCREENSHOT: " + error);
-    std::fprintf(stderr, "pchost: PCHOST_SCREENSHOT: %s\n", error.c_str());
-    return false;
 }
 
 bool QueueKey(Byte ch, Byte scan)
@@ -301,7 +277,7 @@ void delay(unsigned ms)
     ++model.delay_calls;
     ++model.delays_since_kbhit;
     Trace("delay %u", ms);
-    Record();
+    RecordPause();
     EndFrame();
     model.host->sleep(ms);
     TracePause();

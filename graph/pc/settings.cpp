@@ -132,7 +132,20 @@ bool TraceTarget(const std::string& path, std::string& error)
     return false;
 }
 
+// Whether `path` ends in `suffix` (lower case), in any case.
+bool EndsWith(std::string_view path, std::string_view suffix)
+{
+    if (path.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = path[path.size() - suffix.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != suffix[i]) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
 
 bool ReadSettings(EnvReader env, Settings& s, std::string& error)
 {
@@ -150,8 +163,14 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         s.keys_scripted = true;
         if (!ParseKeys(keys, s.keys, error)) return false;
     }
-    if (const char* v = env("PCHOST_RECORD"); v && *v) s.record_dir = v;
-    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) s.screenshot = v;
+    if (const char* v = env("PCHOST_RECORD"); v && *v) (GifName(v) ? s.record_gif : s.record_dir) = v;
+    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) {
+        s.screenshot = v;
+        if (!GifName(v) && !EndsWith(v, ".png")) {
+            error = "PCHOST_SCREENSHOT: " + Quoted(v) + " does not end in .png or .gif (the two kinds of picture written)";
+            return false;
+        }
+    }
     if (const char* v = env("PCHOST_TRACE"); v && *v) s.trace = v;
     if (const char* v = env("PCHOST_REALTIME"); v && *v) {
         const std::string_view r = v;
@@ -207,6 +226,10 @@ bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& 
 {
     // The record folder first, so that the other files may go inside it.
     bool ok = s.record_dir.empty() || RecordFolder(s.record_dir, made, error);
+    if (ok && !s.record_gif.empty() && !CanWriteFile(s.record_gif, error)) {
+        error = "PCHOST_RECORD: " + error;
+        ok = false;
+    }
     if (ok && !s.screenshot.empty() && !CanWriteFile(s.screenshot, error)) {
         error = "PCHOST_SCREENSHOT: " + error;
         ok = false;

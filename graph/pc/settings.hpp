@@ -19,8 +19,9 @@ struct Settings {
     enum class Host { Window, Headless } host = Host::Window;
     bool keys_scripted = false;          // PCHOST_KEYS was given
     std::vector<ScriptedKey> keys;       // in the order they enter the queue
-    std::string record_dir;              // PCHOST_RECORD
-    std::string screenshot;              // PCHOST_SCREENSHOT
+    std::string record_dir;              // PCHOST_RECORD=DIR: a PNG per pause
+    std::string record_gif;              // PCHOST_RECORD=FILE.gif: one animated GIF
+    std::string screenshot;              // PCHOST_SCREENSHOT: FILE.png or FILE.gif
     std::string trace;                   // PCHOST_TRACE
     bool realtime = false;               // PCHOST_REALTIME=1
     bool integer_scale = false;          // PCHOST_SCALE=integer
@@ -43,6 +44,9 @@ bool ReadSettings(EnvReader env, Settings& out, std::string& error);
 bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& error);
 // Removes the folders CheckPaths made, should the run not start after all.
 void RemoveFolders(std::vector<std::string>& made);
+
+// Whether a picture's file name asks for a GIF: it ends in .gif, in any case.
+bool GifName(std::string_view path);
 
 // A setting's value as an error shows it: quoted, control characters
 // escaped (\n, \x1b), cut to 60 bytes with "..." after.

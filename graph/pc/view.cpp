@@ -25,6 +25,7 @@ const Byte* FramePicture()
 void EndFrame()
 {
     model.host->frame();
+    PicturesAtFrameEnd();
     if (model.settings.view == Settings::View::Drawn) std::memset(DrawnLayer, 0, sizeof DrawnLayer);
 }
 

@@ -78,8 +78,8 @@ void Wait(unsigned ms, bool for_key)
 
 bool Open(const Settings& s, std::string& error)
 {
-    if (!s.record_dir.empty() || !s.screenshot.empty()) {
-        error = std::string(s.record_dir.empty() ? "PCHOST_SCREENSHOT" : "PCHOST_RECORD") +
+    if (!s.record_dir.empty() || !s.record_gif.empty() || !s.screenshot.empty()) {
+        error = std::string(s.screenshot.empty() ? "PCHOST_RECORD" : "PCHOST_SCREENSHOT") +
                 ": the web build writes no pictures; save the screen with the page's Screenshot button";
         return false;
     }
