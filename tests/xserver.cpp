@@ -55,7 +55,7 @@ XServer::~XServer()
     }
 }
 
-bool XServer::Start(std::string& error)
+bool XServer::Start(std::string& error, const std::string& screen_size)
 {
     const char* xvfb = "/usr/bin/Xvfb";
     if (!Exists(xvfb)) {
@@ -65,7 +65,7 @@ bool XServer::Start(std::string& error)
     int n = 90 + int(getpid() % 400);
     while (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
     name_ = ":" + std::to_string(n);
-    std::string display = name_, screen = "1280x1024x24";
+    std::string display = name_, screen = screen_size;
     char arg0[] = "Xvfb", s[] = "-screen", zero[] = "0", nolisten[] = "-nolisten", tcp[] = "tcp", noreset[] = "-noreset";
     char* argv[] = {arg0, display.data(), s, zero, screen.data(), nolisten, tcp, noreset, nullptr};
     posix_spawn_file_actions_t actions;

@@ -16,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <vector>
 
 #include "graph/pc/host.hpp"
 #include "graph/pc/machine.hpp"
@@ -45,6 +46,11 @@ bool slept_since_poll = false;
 long long present_cost_ns = 1000000;  // how long a present takes, on average
 
 void Frame();
+
+// Test-only: PCHOST_WINDOW_STATS=FILE writes at close how many presents were
+// made and how late each pause ended, for the window benchmark.
+long long stats_presents = 0;
+std::vector<long long> stats_late_ns;
 
 long long NowNs()
 {
@@ -163,6 +169,7 @@ void Present()
     const SDL_Rect all{0, 0, ScreenWidth, LogicalHeight};
     SDL_RenderCopy(renderer, texture, nullptr, &all);
     SDL_RenderPresent(renderer);
+    ++stats_presents;
     last_present_ns = NowNs();
     present_cost_ns += (last_present_ns - begin - present_cost_ns) / 8;
 }
@@ -388,11 +395,17 @@ void Sleep(unsigned ms)
         Pump();
         PresentIfDue(deadline);
         const long long now = NowNs();
-        if (now >= deadline) return;
+        if (now >= deadline) {
+            stats_late_ns.push_back(now - deadline);
+            return;
+        }
         long long wake = std::min(deadline, now + 10000000LL);  // events at least every 10 ms
         if (snapshot_new && shown) wake = std::min(wake, std::max(now, last_present_ns + present_interval_ns));
         SleepUntil(wake);
-        if (wake == deadline) return;
+        if (wake == deadline) {
+            stats_late_ns.push_back(NowNs() - deadline);
+            return;
+        }
     }
 }
 
@@ -418,6 +431,12 @@ std::uint64_t NowMs() { return std::uint64_t((NowNs() - start_ns) / 1000000); }
 
 void Close()
 {
+    if (const char* path = std::getenv("PCHOST_WINDOW_STATS"); path && *path)
+        if (FILE* f = std::fopen(path, "w")) {
+            std::fprintf(f, "presents %lld %lld\n", stats_presents, NowNs() - start_ns);
+            for (long long late : stats_late_ns) std::fprintf(f, "%lld\n", late);
+            std::fclose(f);
+        }
     CloseAudio();
     Hide();
     if (texture) SDL_DestroyTexture(texture);
