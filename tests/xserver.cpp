@@ -46,13 +46,17 @@ unsigned long Find(Display* dpy, Window w, const std::string& title)
 
 }  // namespace
 
-XServer::~XServer()
+XServer::~XServer() { Stop(); }
+
+void XServer::Stop()
 {
     if (display_) XCloseDisplay(Dpy(display_));
+    display_ = nullptr;
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
 }
 
 bool XServer::Start(std::string& error, const std::string& screen_size)
@@ -139,6 +143,18 @@ void XServer::Close(unsigned long window)
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(dpy, window, False, NoEventMask, &e);
     XFlush(dpy);
+}
+
+void XServer::Destroy(unsigned long window)
+{
+    XDestroyWindow(Dpy(display_), window);
+    XSync(Dpy(display_), False);
+}
+
+void XServer::KillClient(unsigned long window)
+{
+    XKillClient(Dpy(display_), window);
+    XSync(Dpy(display_), False);
 }
 
 void XServer::Type(unsigned long window, const std::string& key)

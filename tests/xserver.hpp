@@ -29,6 +29,13 @@ public:
     WindowImage Grab(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void Close(unsigned long window);
+    // Destroys the window, as another client may.
+    void Destroy(unsigned long window);
+    // Has the server close the connection of the window's client
+    // (XKillClient, as `xdotool windowkill` does).
+    void KillClient(unsigned long window);
+    // Ends the server now.
+    void Stop();
     // Types a key (an X keysym name such as "space" or "Up") with xdotool.
     void Type(unsigned long window, const std::string& key);
 
