@@ -107,6 +107,10 @@ TEST_F(Window, TypedKeysReachTheProgram)
     usleep(200000);
     server->Type(w, "F12");
     usleep(50000);
+    // The screenshot key and Alt+Enter are the host's, not the program's.
+    // (Alt+Ctrl+F5 never reaches a client: the X server's keymap takes it
+    // to switch consoles.)
+    server->Type(w, "ctrl+F5 alt+Return alt+Return");
     server->Type(w, "shift+a Return Escape");
     const RunResult end = FinishProgram(run, 5);
     ASSERT_EQ(end.status, 0) << end.err;
