@@ -69,7 +69,7 @@ bool InitVideo(std::string& error)
         if (has_x) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
             if (Hushed(init)) return true;
-            x_error = std::string("no X server answers at DISPLAY=") + x + ": " + SDL_GetError();
+            x_error = std::string("cannot connect to the X server at DISPLAY=") + x;  // SDL says no more
         }
         if (has_wl) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
