@@ -219,6 +219,7 @@ void WakeProgram()
     input_came.notify_one();
 }
 
-const Host WindowHost = {"sdl", Open, Mode, Frame, PresentNow, SpeakerTone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
+const Host WindowHost = {"sdl", Open, Mode, Frame, PresentNow, SpeakerTone, Sleep,
+                         Poll,  WaitInput, HasKeyboard, NowMs, Close};
 
 }  // namespace pc

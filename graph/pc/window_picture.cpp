@@ -92,7 +92,8 @@ void DrawSurface(SDL_Window* window, const Picture& p)
     SDL_Surface* s = SDL_GetWindowSurface(window);
     if (!s || s->format->BytesPerPixel != 4) return;
     std::uint32_t lut[256];
-    for (int i = 0; i < 256; ++i) lut[i] = SDL_MapRGB(s->format, Rgb8(p.dac[i][0]), Rgb8(p.dac[i][1]), Rgb8(p.dac[i][2]));
+    for (int i = 0; i < 256; ++i)
+        lut[i] = SDL_MapRGB(s->format, Rgb8(p.dac[i][0]), Rgb8(p.dac[i][1]), Rgb8(p.dac[i][2]));
     const Rect r = PictureRect(s->w, s->h, integer_scale);
     const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
     const SDL_Rect bars[] = {{0, 0, s->w, r.y},

@@ -45,7 +45,8 @@ bool shown = false, closed = false, redraw = false;
 void Wait(std::unique_lock<std::mutex>& l, long long until_ns)
 {
     const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until_ns));
-    to_video.wait_until(l, until, [] { return stop || present_asked != present_done || want_shown != shown; });
+    to_video.wait_until(
+        l, until, [] { return stop || present_asked != present_done || (want_shown && !closed) != shown; });
 }
 
 // A real display only: SDL would otherwise settle for an offscreen driver
