@@ -75,6 +75,17 @@ void PresentNow();
 void StopVideo();
 extern std::atomic<long long> presents;  // made so far
 
+// --- the window's events (window_events.cpp), on the video thread ----------
+
+struct WindowState {
+    SDL_Window* window = nullptr;
+    bool shown = false;   // mapped
+    bool closed = false;  // the user closed it: never shown again
+    bool redraw = false;  // the picture must be drawn again (exposed, resized)
+};
+void HandleEvent(const SDL_Event& e, WindowState& w);
+void HideWindow(WindowState& w);
+
 // --- the picture (window_picture.cpp), on the video thread -------------------
 
 // Chooses how to draw into `window` (a texture for a hardware renderer, the

@@ -1,8 +1,8 @@
 // The video thread: it owns all of SDL's video (the window, its events and
 // the picture), at the lowest scheduling class, so that whatever a present
-// costs, it only ever takes time the program does not want. It shows the
-// newest frame at most once a display interval and takes the window's
-// events every few milliseconds.
+// costs, it only ever takes time the program does not want. It opens the
+// window, shows the newest frame at most once a display interval and takes
+// the window's events every few milliseconds.
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -11,7 +11,6 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
-#include <cstring>
 #include <mutex>
 #include <thread>
 
@@ -38,15 +37,15 @@ bool want_shown = false, stop = false;
 long long present_asked = 0, present_done = 0;
 
 // The video thread's own.
-SDL_Window* window = nullptr;
+WindowState w;
+SDL_Window*& window = w.window;
 long long interval = 1000000000LL / 60;
-bool shown = false, closed = false, redraw = false;
 
 void Wait(std::unique_lock<std::mutex>& l, long long until_ns)
 {
     const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until_ns));
     to_video.wait_until(
-        l, until, [] { return stop || present_asked != present_done || (want_shown && !closed) != shown; });
+        l, until, [] { return stop || present_asked != present_done || (want_shown && !w.closed) != w.shown; });
 }
 
 // A real display only: SDL would otherwise settle for an offscreen driver
@@ -118,64 +117,6 @@ bool Open(std::string& error)
     return true;
 }
 
-void Hide()
-{
-    if (shown) SDL_HideWindow(window);
-    shown = false;
-}
-
-void HandleEvent(const SDL_Event& e)
-{
-    switch (e.type) {
-    case SDL_QUIT:
-        if (!closed) PushInput({Input::Quit});
-        closed = true;
-        Hide();  // the window goes at once; the program ends after its frame
-        break;
-    case SDL_WINDOWEVENT:
-        if (e.window.event == SDL_WINDOWEVENT_CLOSE) {
-            if (!closed) PushInput({Input::Quit});
-            closed = true;
-            Hide();
-        } else if (e.window.event == SDL_WINDOWEVENT_EXPOSED || e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
-            redraw = true;
-        }
-        break;
-    case SDL_KEYDOWN: {
-        const KeyPress k = MapKeyDown(e.key.keysym.sym, e.key.keysym.mod);
-        switch (k.action) {
-        case KeyAction::None: break;
-        case KeyAction::Key: PushInput({Input::Key, k.ch, k.scan}); break;
-        case KeyAction::Fullscreen: {
-            const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            break;
-        }
-        case KeyAction::Screenshot:
-            if (!e.key.repeat) PushInput({Input::Screenshot});
-            break;
-        case KeyAction::Record:
-            if (!e.key.repeat) PushInput({Input::Record});
-            break;
-        }
-        break;
-    }
-    case SDL_TEXTINPUT: {
-        Input text{Input::Text};
-        static_assert(sizeof text.text == sizeof e.text.text);
-        std::memcpy(text.text, e.text.text, sizeof text.text);
-        text.text[sizeof text.text - 1] = 0;
-        PushInput(text);
-        break;
-    }
-    case SDL_SYSWMEVENT:
-        if (IsWindowGone(e)) LoseDisplay("another program destroyed the window");
-        break;
-    default:
-        break;
-    }
-}
-
 // Until the program's thread stops it or the display goes away.
 void Run()
 {
@@ -185,7 +126,7 @@ void Run()
         long long now = NowNs();
         if (now >= next_events) {
             SDL_Event e;
-            while (!DisplayLost() && SDL_PollEvent(&e)) HandleEvent(e);
+            while (!DisplayLost() && SDL_PollEvent(&e)) HandleEvent(e, w);
             next_events = now + EventsEvery;
         }
         if (DisplayLost()) return;
@@ -194,25 +135,25 @@ void Run()
         {
             std::lock_guard l(lock);
             if (stop) return;
-            show = want_shown && !closed;
+            show = want_shown && !w.closed;
             asked = present_asked;
         }
-        if (show && !shown) {
+        if (show && !w.shown) {
             SDL_ShowWindow(window);
             SDL_RaiseWindow(window);
-            shown = redraw = true;
+            w.shown = w.redraw = true;
         } else if (!show) {
-            Hide();
+            HideWindow(w);
         }
         waiting = frames.Take() || waiting;
         now = NowNs();
-        const VideoStep step = PlanVideo(now, waiting && shown, last_present, interval, next_events);
+        const VideoStep step = PlanVideo(now, waiting && w.shown, last_present, interval, next_events);
         const bool asked_now = asked != present_done;
-        if (step.present || asked_now || (redraw && shown)) {
+        if (step.present || asked_now || (w.redraw && w.shown)) {
             DrawPicture(window, frames.Front());
             presents.fetch_add(1, std::memory_order_relaxed);
             last_present = now;
-            waiting = redraw = false;
+            waiting = w.redraw = false;
             if (DisplayLost()) return;
             if (asked_now) {
                 std::lock_guard l(lock);
@@ -252,7 +193,7 @@ void Main()
     Run();
     if (DisplayLost()) return;  // nothing of SDL's may be called again
     CloseSpeaker();
-    Hide();
+    HideWindow(w);
     ClosePicture();
     SDL_DestroyWindow(window);
     window = nullptr;
