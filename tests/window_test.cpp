@@ -107,6 +107,10 @@ TEST_F(Window, TypedKeysReachTheProgram)
     usleep(200000);
     server->Type(w, "F12");
     usleep(50000);
+    // The screenshot key and Alt+Enter are the host's, not the program's.
+    // (Alt+Ctrl+F5 never reaches a client: the X server's keymap takes it
+    // to switch consoles.)
+    server->Type(w, "ctrl+F5 alt+Return alt+Return");
     server->Type(w, "shift+a Return Escape");
     const RunResult end = FinishProgram(run, 5);
     ASSERT_EQ(end.status, 0) << end.err;
@@ -157,12 +161,58 @@ TEST_F(Window, TheExampleProgramRunsInAWindowToo)
     EXPECT_EQ(end.status, 0) << end.err;
 }
 
+// The X server ends, closes the program's connection, or another client
+// destroys the window: one line, the trace closed, status 2, in a second.
+TEST(LostDisplay, EndsTheRunWithOneLine)
+{
+    enum How { ServerEnds, ConnectionClosed, WindowDestroyed };
+    for (const How how : {ServerEnds, ConnectionClosed, WindowDestroyed}) {
+        SCOPED_TRACE(how);
+        XServer server;
+        std::string error;
+        if (!server.Start(error)) GTEST_SKIP() << error;
+        const std::string folder = FreshFolder("window-lost-" + std::to_string(how));
+        const Started run = StartProgram(
+            program, folder, {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}, {"PCHOST_TRACE", "t"}});
+        const unsigned long w = server.WaitForWindow("threebody", 10);
+        ASSERT_NE(w, 0u) << ReadText(folder + "/stderr");
+        usleep(300000);
+        const double asked = Seconds();
+        if (how == ServerEnds) server.Stop();
+        else if (how == ConnectionClosed) server.KillClient(w);
+        else server.Destroy(w);
+        const RunResult end = FinishProgram(run, 5);
+        EXPECT_EQ(end.status, 2) << end.err;
+        EXPECT_EQ(end.err.rfind("pchost: the display went away (", 0), 0u) << end.err;
+        EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
+        EXPECT_LT(end.seconds - (asked - run.start), 1.0);
+        const std::string trace = ReadText(folder + "/t");
+        const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
+        EXPECT_NE(last.find(" exit 2\n"), std::string::npos) << last;
+    }
+}
+
 TEST(NoDisplay, SaysHowToRunWithoutOne)
 {
-    const RunResult run = RunProgram(program, FreshFolder("nodisplay"), {{"PCHOST_SCREENSHOT", "s.png"}});
-    EXPECT_EQ(run.status, 2);
-    EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
-    EXPECT_NE(run.err.find("PCHOST=headless"), std::string::npos) << run.err;
+    struct Case {
+        const char* what;
+        std::map<std::string, std::string> env;
+        const char* names;  // what the line must name
+    };
+    const Case cases[] = {
+        {"no display at all", {}, "DISPLAY and WAYLAND_DISPLAY are not set"},
+        {"no X server where DISPLAY says", {{"DISPLAY", ":9999"}}, "cannot connect to the X server at DISPLAY=:9999"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto env = c.env;
+        env.emplace("PCHOST_SCREENSHOT", "s.png");
+        const RunResult run = RunProgram(program, FreshFolder("nodisplay"), env);
+        EXPECT_EQ(run.status, 2);
+        EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
+        EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
+        EXPECT_NE(run.err.find("PCHOST=headless"), std::string::npos) << run.err;
+    }
 }
 
 }  // namespace

@@ -46,16 +46,20 @@ unsigned long Find(Display* dpy, Window w, const std::string& title)
 
 }  // namespace
 
-XServer::~XServer()
+XServer::~XServer() { Stop(); }
+
+void XServer::Stop()
 {
     if (display_) XCloseDisplay(Dpy(display_));
+    display_ = nullptr;
     if (pid_ > 0) {
         kill(pid_, SIGTERM);
         waitpid(pid_, nullptr, 0);
     }
+    pid_ = -1;
 }
 
-bool XServer::Start(std::string& error)
+bool XServer::Start(std::string& error, const std::string& screen_size)
 {
     const char* xvfb = "/usr/bin/Xvfb";
     if (!Exists(xvfb)) {
@@ -65,7 +69,7 @@ bool XServer::Start(std::string& error)
     int n = 90 + int(getpid() % 400);
     while (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
     name_ = ":" + std::to_string(n);
-    std::string display = name_, screen = "1280x1024x24";
+    std::string display = name_, screen = screen_size;
     char arg0[] = "Xvfb", s[] = "-screen", zero[] = "0", nolisten[] = "-nolisten", tcp[] = "tcp", noreset[] = "-noreset";
     char* argv[] = {arg0, display.data(), s, zero, screen.data(), nolisten, tcp, noreset, nullptr};
     posix_spawn_file_actions_t actions;
@@ -139,6 +143,18 @@ void XServer::Close(unsigned long window)
     e.xclient.data.l[1] = CurrentTime;
     XSendEvent(dpy, window, False, NoEventMask, &e);
     XFlush(dpy);
+}
+
+void XServer::Destroy(unsigned long window)
+{
+    XDestroyWindow(Dpy(display_), window);
+    XSync(Dpy(display_), False);
+}
+
+void XServer::KillClient(unsigned long window)
+{
+    XKillClient(Dpy(display_), window);
+    XSync(Dpy(display_), False);
 }
 
 void XServer::Type(unsigned long window, const std::string& key)

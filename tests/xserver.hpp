@@ -18,8 +18,9 @@ public:
     XServer& operator=(const XServer&) = delete;
     ~XServer();
 
-    // Starts Xvfb on a free display; false (with the reason) if it cannot.
-    bool Start(std::string& error);
+    // Starts Xvfb on a free display with one screen of `screen` (width x
+    // height x depth); false (with the reason) if it cannot.
+    bool Start(std::string& error, const std::string& screen = "1280x1024x24");
     const std::string& Name() const { return name_; }  // for DISPLAY
 
     // The mapped top-level window whose name is `title`, or 0 after timeout_s.
@@ -28,6 +29,13 @@ public:
     WindowImage Grab(unsigned long window);
     // Asks the window to close, as a window manager's close button does.
     void Close(unsigned long window);
+    // Destroys the window, as another client may.
+    void Destroy(unsigned long window);
+    // Has the server close the connection of the window's client
+    // (XKillClient, as `xdotool windowkill` does).
+    void KillClient(unsigned long window);
+    // Ends the server now.
+    void Stop();
     // Types a key (an X keysym name such as "space" or "Up") with xdotool.
     void Type(unsigned long window, const std::string& key);
 

@@ -25,7 +25,8 @@ Keys in the window:
   any key       ends the animation after its frame
   Alt+Enter     fullscreen on and off
   Ctrl+F5       saves a screenshot: $0-0001.png, $0-0002.png, ...
-  Alt+Ctrl+F5   starts and stops a GIF recording: $0-0001.gif, ...
+  Ctrl+Shift+F5 starts and stops a GIF recording: $0-0001.gif, ...
+                (also Alt+Ctrl+F5 where the desktop passes it on)
   Closing the window, Ctrl+C or SIGTERM end it as a key does.
 
 Settings, environment variables read at start:
