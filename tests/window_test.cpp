@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <sstream>
 
@@ -120,6 +121,65 @@ TEST_F(Window, TypedKeysReachTheProgram)
     for (std::string line; std::getline(in, line);)
         if (line.find(" keyin ") != std::string::npos) keys += line.substr(line.find("keyin")) + ";";
     EXPECT_EQ(keys, "keyin 0 134;keyin 65;keyin 13;keyin 27;");
+}
+
+// The window shows each frame as drawn: the triangle, and every body on it,
+// which display memory has lost again by the pause.
+TEST_F(Window, MidRunItShowsTheTriangleAndEveryBody)
+{
+    const Started run = Start("window-drawn");
+    const unsigned long w = WindowOf(run);
+    ASSERT_NE(w, 0u);
+    usleep(500000);
+    const WindowImage shown = server->Grab(w);
+    server->Type(w, "Escape");
+    const RunResult end = FinishProgram(run, 5);
+    ASSERT_EQ(end.status, 0) << end.err;
+    ASSERT_GT(shown.width, 0);
+    // Outside the dial (the upper left 64 x 64 of the screen), which has
+    // needles of the same colours.
+    std::map<std::uint32_t, long> outside;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x)
+            if (x * 320 >= 64 * shown.width || y * 200 >= 64 * shown.height)
+                ++outside[shown.rgb[std::size_t(y) * shown.width + x]];
+    EXPECT_GT(outside[0x0000FF], 100) << "the triangle, colour 35";
+    EXPECT_GT(outside[0xFF0000], 0) << "body 1, colour 143";
+    EXPECT_GT(outside[0x00FF00], 100) << "body 2, colour 71";
+    EXPECT_GT(outside[0xFFFFFF], 10) << "body 3, colour 251";
+}
+
+// Ctrl+F5 saves the picture as shown, Ctrl+Shift+F5 starts and stops a GIF
+// recording; the program never sees those keys.
+TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
+{
+    const Started run = Start("window-capture", {{"PCHOST_TRACE", "t"}});
+    const unsigned long w = WindowOf(run);
+    ASSERT_NE(w, 0u);
+    usleep(300000);
+    server->Type(w, "ctrl+F5");
+    usleep(100000);
+    server->Type(w, "ctrl+shift+F5");
+    usleep(400000);
+    server->Type(w, "ctrl+shift+F5");
+    usleep(100000);
+    server->Type(w, "Escape");
+    const RunResult end = FinishProgram(run, 5);
+    ASSERT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(end.err, "pchost: wrote threebody-0001.png\npchost: recording (the same key ends it)\n"
+                       "pchost: wrote threebody-0002.gif\n");
+    IndexedImage shot;
+    ASSERT_TRUE(ReadIndexedPng(run.folder + "/threebody-0001.png", shot));
+    long triangle = 0;
+    for (int y = 64; y < 200; ++y)
+        for (int x = 64; x < 320; ++x) triangle += shot.pixels[std::size_t(y) * 320 + std::size_t(x)] == 35;
+    EXPECT_GT(triangle, 20) << "the frame as the window shows it";
+    const std::string gif = ReadText(run.folder + "/threebody-0002.gif");
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    EXPECT_EQ(gif.back(), ';') << "a whole file, its trailer last";
+    const std::string trace = ReadText(run.folder + "/t");
+    EXPECT_EQ(trace.find(" keyin 0 63"), std::string::npos) << "F5 never reached the program";
+    EXPECT_NE(trace.find(" keyin 27\n"), std::string::npos);
 }
 
 TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)

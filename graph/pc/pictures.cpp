@@ -91,7 +91,7 @@ void ToggleCapture()
     if (!movie.gif) {
         if (StartMovie(movie, CaptureName("gif"), error) && AddFrame(movie, error)) {
             --model.capture_number;  // the name is taken when the recording ends
-            std::fprintf(stderr, "pchost: recording (Alt+Ctrl+F5 ends it)\n");
+            std::fprintf(stderr, "pchost: recording (the same key ends it)\n");
         } else {
             std::fprintf(stderr, "pchost: no recording: %s\n", error.c_str());
         }

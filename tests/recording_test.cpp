@@ -1,0 +1,131 @@
+// The real programs recorded as one animated GIF, against the PNG recording
+// of the same run; and what an interrupted recording leaves on disk.
+#include <signal.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "tests/gif_read.hpp"
+#include "tests/png_read.hpp"
+#include "tests/run_program.hpp"
+
+namespace {
+
+std::vector<unsigned char> Bytes(const std::string& path)
+{
+    const std::string text = ReadText(path);
+    return {text.begin(), text.end()};
+}
+
+// The times (ms) of the trace's lines that contain `what`.
+std::vector<long> Times(const std::string& trace, const std::string& what)
+{
+    std::vector<long> times;
+    std::istringstream in(trace);
+    for (std::string line; std::getline(in, line);)
+        if (line.find(what) != std::string::npos) times.push_back(std::atol(line.c_str()));
+    return times;
+}
+
+std::set<std::string> Names(const std::string& dir)
+{
+    std::set<std::string> names;
+    FILE* ls = popen(("ls -A '" + dir + "'").c_str(), "r");
+    char name[512];
+    while (ls && std::fgets(name, sizeof name, ls)) names.insert(std::string(name, std::strlen(name) - 1));
+    if (ls) pclose(ls);
+    return names;
+}
+
+// Records `program` headless with `keys` both ways and checks that the GIF
+// plays the PNG frames: an image at each tick (the first frame 20 ms or
+// more after the last tick; the last image the last frame), its pixels and
+// colours those of that frame, the delays adding up to the program's clock.
+void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
+{
+    const std::string pngs = FreshFolder("record-png"), gif = FreshFolder("record-gif");
+    ASSERT_EQ(RunProgram(program, pngs,
+                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", keys}, {"PCHOST_RECORD", "d"}, {"PCHOST_TRACE", "t"}})
+                  .status,
+              0);
+    const RunResult run = RunProgram(program, gif, {{"PCHOST", "headless"}, {"PCHOST_KEYS", keys}, {"PCHOST_RECORD", "run.gif"}});
+    ASSERT_EQ(run.status, 0) << run.err;
+    EXPECT_EQ(Names(gif), (std::set<std::string>{"run.gif", "stdout", "stderr"}));
+
+    const std::string trace = ReadText(pngs + "/t");
+    const std::vector<long> frames = Times(trace, " delay ");
+    const std::vector<long> end = Times(trace, " mode 3");
+    ASSERT_FALSE(frames.empty());
+    ASSERT_EQ(end.size(), 1u);
+    std::vector<std::size_t> ticks{0};
+    for (std::size_t n = 1; n < frames.size(); ++n)
+        if (frames[n] >= frames[ticks.back()] + 20) ticks.push_back(n);
+
+    GifMovie movie;
+    std::string error;
+    ASSERT_TRUE(ReadGif(Bytes(gif + "/run.gif"), movie, error)) << error;
+    ASSERT_EQ(movie.images.size(), ticks.size());
+    long played_cs = 0;
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        const std::size_t n = k + 1 == ticks.size() ? frames.size() - 1 : ticks[k];
+        SCOPED_TRACE("image " + std::to_string(k) + ", frame " + std::to_string(n + 1));
+        char name[40];
+        std::snprintf(name, sizeof name, "/d/frame-%06zu.png", n + 1);
+        IndexedImage png;
+        ASSERT_TRUE(ReadIndexedPng(pngs + name, png));
+        const GifStill& image = movie.images[k];
+        ASSERT_EQ(image.indexes, png.pixels);
+        std::vector<Colour> colours;
+        for (unsigned char p : png.pixels) colours.push_back(png.palette[p]);
+        ASSERT_EQ(image.colours, colours) << "the DAC of the frame";
+        played_cs += image.delay_cs;
+    }
+    EXPECT_NEAR(double(played_cs * 10), double(end[0] - frames[0]), 10.0) << "plays at the program's speed";
+}
+
+TEST(Recording, TheGifPlaysThePngFramesAtTheProgramsSpeed)
+{
+    // The beep's frame comes 5 ms after the last tick: the last image still
+    // shows it.
+    ExpectGifPlaysPngs(THREEBODY_PROGRAM, "2001:32");
+}
+
+TEST(Recording, APaletteThatTurnsGivesEachImageItsColours)
+{
+    ExpectGifPlaysPngs(GALLERY_PROGRAM, "60:32");
+}
+
+// A run ended by a signal leaves a whole GIF; one killed leaves nothing,
+// not even a temporary file.
+TEST(Recording, AnInterruptedRunLeavesAWholeGifOrNone)
+{
+    for (int signo : {SIGTERM, SIGKILL}) {
+        const Started run = StartProgram(THREEBODY_PROGRAM, FreshFolder("record-killed"),
+                                         {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"},
+                                          {"PCHOST_REALTIME", "1"}, {"PCHOST_RECORD", "run.gif"}});
+        usleep(400000);
+        kill(run.pid, signo);
+        const RunResult end = FinishProgram(run, 5);
+        if (signo == SIGKILL) {
+            EXPECT_EQ(end.status, 128 + SIGKILL);
+            EXPECT_EQ(Names(run.folder), (std::set<std::string>{"stdout", "stderr"}));
+            continue;
+        }
+        ASSERT_EQ(end.status, 0) << end.err;
+        EXPECT_EQ(Names(run.folder), (std::set<std::string>{"run.gif", "stdout", "stderr"}));
+        GifMovie movie;
+        std::string error;
+        ASSERT_TRUE(ReadGif(Bytes(run.folder + "/run.gif"), movie, error)) << error;
+        EXPECT_GT(movie.images.size(), 10u) << "0.4 s and the beep, at 50 images a second";
+    }
+}
+
+}  // namespace
