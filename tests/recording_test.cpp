@@ -51,7 +51,8 @@ std::set<std::string> Names(const std::string& dir)
 // colours those of that frame, the delays adding up to the program's clock.
 void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
 {
-    const std::string pngs = FreshFolder("record-png"), gif = FreshFolder("record-gif");
+    const std::string name = program.substr(program.rfind('/') + 1);
+    const std::string pngs = FreshFolder("record-png-" + name), gif = FreshFolder("record-gif-" + name);
     ASSERT_EQ(RunProgram(program, pngs,
                          {{"PCHOST", "headless"}, {"PCHOST_KEYS", keys}, {"PCHOST_RECORD", "d"}, {"PCHOST_TRACE", "t"}})
                   .status,
