@@ -47,6 +47,7 @@ struct Model {
 
     // Recordings and the window's capture keys.
     Movie recording;                   // PCHOST_RECORD=FILE.gif
+    bool recorded = false;             // it has ended with the graphics: one per run
     Movie capture;                     // started and stopped by Alt+Ctrl+F5
     bool shot_asked = false;           // Ctrl+F5: a screenshot at the next frame's end
     bool capture_toggle_asked = false;  // Alt+Ctrl+F5, likewise

@@ -129,10 +129,9 @@ void PicturesAtFrameEnd()
     if (VideoMode() != GraphicsMode) return;
     std::string error;
     const std::string& gif = model.settings.record_gif;
-    if (!gif.empty() && !model.recording.gif && !model.screenshot_tried && !StartMovie(model.recording, gif, error))
+    if (!gif.empty() && !model.recording.gif && !model.recorded && !StartMovie(model.recording, gif, error))
         Fatal("PCHOST_RECORD: " + error);
-    if (model.recording.gif && !AddFrame(model.recording, error))
-        Fatal("PCHOST_RECORD: cannot write " + Quoted(gif) + ": " + error);
+    if (model.recording.gif && !AddFrame(model.recording, error)) Fatal("PCHOST_RECORD: " + Quoted(gif) + ": " + error);
     if (model.capture.gif && !AddFrame(model.capture, error))
         std::fprintf(stderr, "pchost: the recording is lost: %s\n", error.c_str());
     if (std::exchange(model.shot_asked, false)) SaveScreenshot();
@@ -153,9 +152,9 @@ bool PicturesAtGraphicsEnd()
             ok = Failed("PCHOST_SCREENSHOT: " + error);
     }
     if (model.recording.gif) {
-        model.screenshot_tried = true;  // one recording per run: it ends with the graphics
+        model.recorded = true;
         if (!EndMovie(model.recording, error) || !CommitFile(model.recording.file, true, error))
-            ok = Failed("PCHOST_RECORD: cannot write " + Quoted(model.settings.record_gif) + ": " + error);
+            ok = Failed("PCHOST_RECORD: " + Quoted(model.settings.record_gif) + ": " + error);
     }
     if (model.capture.gif) ToggleCapture();
     return ok;

@@ -80,6 +80,7 @@ long long wake_late_ns = 50000;
 
 // Test-only: PCHOST_WINDOW_STATS=FILE writes at close how many presents were
 // made and how late each pause ended, for the window benchmark.
+const char* stats_path = nullptr;
 std::vector<long long> late_ns;
 
 bool loss_reported = false;
@@ -122,6 +123,8 @@ bool Open(const Settings& s, std::string& error)
 {
     start_ns = NowNs();
     hidden_for_quit = closed = false;
+    stats_path = std::getenv("PCHOST_WINDOW_STATS");
+    if (stats_path && !*stats_path) stats_path = nullptr;
     return StartVideo(s, error);
 }
 
@@ -155,7 +158,7 @@ void Sleep(unsigned ms)
         if (r == EINTR && QuitRequested()) break;  // a signal: the program ends after this frame
         if (r == 0 && request == deadline - wake_late_ns) wake_late_ns = NextWakeLate(wake_late_ns, NowNs() - request);
     }
-    if (late_ns.size() < 1000000) late_ns.push_back(NowNs() - deadline);
+    if (stats_path && late_ns.size() < 1000000) late_ns.push_back(NowNs() - deadline);
     TakeInput();
 }
 
@@ -176,9 +179,8 @@ std::uint64_t NowMs() { return std::uint64_t((NowNs() - start_ns) / 1000000); }
 
 void WriteStats()
 {
-    const char* path = std::getenv("PCHOST_WINDOW_STATS");
-    if (!path || !*path) return;
-    FILE* f = std::fopen(path, "w");
+    if (!stats_path) return;
+    FILE* f = std::fopen(stats_path, "w");
     if (!f) return;
     std::fprintf(f, "presents %lld %lld\n", presents.load(), NowNs() - start_ns);
     for (long long late : late_ns) std::fprintf(f, "%lld\n", late);
