@@ -33,18 +33,12 @@ void Mode(Byte) {}
 void Frame() {}
 void Tone(unsigned) {}
 
-void Sleep(unsigned ms)
+void Sleep(unsigned ms, long long asked_ns)
 {
     model.virtual_ms += ms;
     if (!realtime) return;
-    timespec deadline{};
-    clock_gettime(CLOCK_MONOTONIC, &deadline);
-    deadline.tv_sec += ms / 1000;
-    deadline.tv_nsec += long(ms % 1000) * 1000000L;
-    if (deadline.tv_nsec >= 1000000000L) {
-        deadline.tv_sec += 1;
-        deadline.tv_nsec -= 1000000000L;
-    }
+    const long long end = asked_ns + (long long)ms * 1000000LL;
+    const timespec deadline{time_t(end / 1000000000LL), long(end % 1000000000LL)};
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
 }

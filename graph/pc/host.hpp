@@ -25,8 +25,11 @@ struct Host {
     void (*present)();
     // The speaker: a tone of hz, or silence for 0.
     void (*tone)(unsigned hz);
-    // Waits ms milliseconds of the host's clock, keeping the host alive meanwhile.
-    void (*sleep)(unsigned ms);
+    // Waits until ms milliseconds of the host's clock after the program asked
+    // for the pause, at `asked_ns` of the monotonic clock (MonotonicNs), so
+    // that what the layer does in the pause (the frame's picture, recording,
+    // the trace) does not lengthen it; keeps the host alive meanwhile.
+    void (*sleep)(unsigned ms, long long asked_ns);
     // Feeds input that has arrived into the key queue, without waiting.
     void (*poll)();
     // Waits until input may have arrived (or a short while passed).

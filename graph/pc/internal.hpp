@@ -11,6 +11,8 @@ void EnsureStarted();
 const Host& ActiveHost();
 // One trace line "<ms> <text>", when PCHOST_TRACE is set.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The monotonic clock in nanoseconds.
+long long MonotonicNs();
 // A frame ends: the host takes its picture, and the drawn view starts afresh.
 void EndFrame();
 

@@ -12,7 +12,7 @@ bool Open(const Settings&, std::string& error)
 void Mode(Byte) {}
 void Frame() {}
 void Tone(unsigned) {}
-void Sleep(unsigned) {}
+void Sleep(unsigned, long long) {}
 void Poll() {}
 void WaitInput() {}
 bool HasKeyboard() { return false; }

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <fcntl.h>
 #include <unistd.h>
 #include <vector>
@@ -162,6 +163,13 @@ void EnsureStarted()
 
 const Host& ActiveHost() { return *model.host; }
 
+long long MonotonicNs()
+{
+    timespec t{};
+    clock_gettime(CLOCK_MONOTONIC, &t);
+    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
+}
+
 void Trace(const char* format, ...)
 {
     if (model.trace.fd < 0) return;
@@ -274,13 +282,14 @@ void nosound()
 void delay(unsigned ms)
 {
     EnsureStarted();
+    const long long asked = MonotonicNs();
     ++model.delay_calls;
     ++model.delays_since_kbhit;
     Trace("delay %u", ms);
     RecordPause();
     EndFrame();
-    model.host->sleep(ms);
     TracePause();
+    model.host->sleep(ms, asked);
     ReleaseScriptedKeys();
 }
 

@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "graph/pc/host.hpp"
+#include "graph/pc/internal.hpp"
 #include "graph/pc/machine.hpp"
 #include "graph/pc/pc.hpp"
 #include "graph/pc/png.hpp"
@@ -100,7 +101,11 @@ void Frame()
 
 void Present() { pchost_web_present(); }
 void Tone(unsigned hz) { pchost_web_tone(hz); }
-void Sleep(unsigned ms) { Wait(ms, false); }
+void Sleep(unsigned ms, long long asked_ns)
+{
+    const long long spent_ms = (MonotonicNs() - asked_ns) / 1000000;
+    Wait(spent_ms < ms ? unsigned(ms - spent_ms) : 0, false);
+}
 
 void Poll()
 {

@@ -30,6 +30,7 @@
 #include <vector>
 
 #include "graph/pc/host.hpp"
+#include "graph/pc/internal.hpp"
 #include "graph/pc/text_keys.hpp"
 #include "graph/pc/window.hpp"
 #include "graph/pc/window_logic.hpp"
@@ -38,12 +39,7 @@ namespace pc {
 
 FrameExchange frames;
 
-long long NowNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
+long long NowNs() { return MonotonicNs(); }
 
 int Hushed(int (*f)(void*), void* arg)
 {
@@ -146,9 +142,9 @@ void Mode(Byte mode)
     }
 }
 
-void Sleep(unsigned ms)
+void Sleep(unsigned ms, long long asked_ns)
 {
-    const long long deadline = NowNs() + (long long)ms * 1000000LL;
+    const long long deadline = asked_ns + (long long)ms * 1000000LL;
     for (;;) {
         EndIfLost();
         const long long request = SleepRequest(NowNs(), deadline, wake_late_ns, SliceNs);
