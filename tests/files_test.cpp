@@ -19,34 +19,11 @@
 #include "graph/pc/files.hpp"
 #include "graph/pc/model.hpp"
 #include "graph/pc/pc.hpp"
+#include "tests/run_program.hpp"
 
 namespace {
 
-std::string Fresh(const std::string& name)
-{
-    const std::string dir = testing::TempDir() + "pcfiles-" + name;
-    std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
-    return dir;
-}
-
-std::set<std::string> Names(const std::string& dir)
-{
-    std::set<std::string> names;
-    if (DIR* d = opendir(dir.c_str())) {
-        while (const dirent* e = readdir(d))
-            if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.insert(e->d_name);
-        closedir(d);
-    }
-    return names;
-}
-
-std::string Text(const std::string& path)
-{
-    std::ifstream in(path);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+std::string Fresh(const std::string& name) { return FreshFolder("files-" + name); }
 
 void Put(const std::string& path, const std::string& text) { std::ofstream(path) << text; }
 
@@ -64,7 +41,7 @@ TEST(Files, AWholeFileReplacesTheTargetAndNothingElse)
     ASSERT_TRUE(pc::WriteFileReplacing(dir + "/a", "new", 3, error)) << error;
     Put(dir + "/a", "old");
     ASSERT_TRUE(pc::WriteFileReplacing(dir + "/a", "new", 3, error)) << error;
-    EXPECT_EQ(Text(dir + "/a"), "new");
+    EXPECT_EQ(ReadText(dir + "/a"), "new");
 
     // A link as the target is replaced as a link; a link planted where a
     // temporary file might go is never followed.
@@ -74,11 +51,11 @@ TEST(Files, AWholeFileReplacesTheTargetAndNothingElse)
     ASSERT_TRUE(pc::WriteFileReplacing(dir + "/link", "new", 3, error)) << error;
     ASSERT_TRUE(pc::WriteFileReplacing(dir + "/a", "newer", 5, error)) << error;
     EXPECT_EQ(LinkTarget(dir + "/link"), "") << "now a file of its own";
-    EXPECT_EQ(Text(dir + "/link"), "new");
-    EXPECT_EQ(Text(dir + "/a"), "newer");
+    EXPECT_EQ(ReadText(dir + "/link"), "new");
+    EXPECT_EQ(ReadText(dir + "/a"), "newer");
     EXPECT_EQ(LinkTarget(dir + "/a.part"), "precious");
-    EXPECT_EQ(Text(dir + "/precious"), "precious");
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"a", "a.part", "link", "precious"})) << "no temporary file left";
+    EXPECT_EQ(ReadText(dir + "/precious"), "precious");
+    EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"a", "a.part", "link", "precious"})) << "no temporary file left";
 }
 
 TEST(Files, ATargetThatIsNotAFileIsRefused)
@@ -106,7 +83,7 @@ TEST(Files, ATargetThatIsNotAFileIsRefused)
         EXPECT_FALSE(pc::CanWriteFile(c.path, error));
         EXPECT_EQ(errno, c.cause) << error;
     }
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"fifo", "folder"}));
+    EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"fifo", "folder"}));
 }
 
 TEST(Files, ANewFileNeverTakesAName)
@@ -119,7 +96,7 @@ TEST(Files, ANewFileNeverTakesAName)
     ASSERT_EQ(symlink("nowhere", (dir + "/dangling").c_str()), 0);
     EXPECT_FALSE(pc::WriteFileNew(dir + "/dangling", "two", 3, error));
     EXPECT_EQ(errno, EEXIST) << error;
-    EXPECT_EQ(Text(dir + "/a"), "one");
+    EXPECT_EQ(ReadText(dir + "/a"), "one");
 
     // A streamed file whose name is taken while it is written stays
     // pending, to go under another name.
@@ -129,13 +106,13 @@ TEST(Files, ANewFileNeverTakesAName)
     Put(dir + "/b", "first");
     EXPECT_FALSE(pc::CommitFile(file, false, error));
     EXPECT_EQ(errno, EEXIST) << error;
-    EXPECT_EQ(Text(dir + "/b"), "first");
+    EXPECT_EQ(ReadText(dir + "/b"), "first");
     file.path = dir + "/c";
     ASSERT_TRUE(pc::CommitFile(file, false, error)) << error;
-    EXPECT_EQ(Text(dir + "/c"), "stream");
+    EXPECT_EQ(ReadText(dir + "/c"), "stream");
     ASSERT_TRUE(pc::BeginFile(dir + "/d", file, error)) << error;
     pc::AbandonFile(file);
-    EXPECT_EQ(Names(dir), (std::set<std::string>{"a", "b", "c", "dangling"}));
+    EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"a", "b", "c", "dangling"}));
 }
 
 // A file being written when the program ends: in a child started as a
@@ -178,8 +155,8 @@ TEST(Files, NoTemporaryFileOutlivesTheProgram)
         int status = 0;
         ASSERT_EQ(waitpid(pid, &status, 0), pid);
         EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), c.status);
-        EXPECT_EQ(Names(dir), std::set<std::string>{"t"});
-        const std::string trace = Text(dir + "/t");
+        EXPECT_EQ(FolderNames(dir), std::set<std::string>{"t"});
+        const std::string trace = ReadText(dir + "/t");
         EXPECT_EQ(trace.substr(0, 10), "0 delay 5\n");
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace.back(), '\n');

@@ -30,14 +30,6 @@ namespace {
 
 const std::string program = THREEBODY_PROGRAM;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 // What a folder holds, by name: the kind of each entry, a link's target, a
 // file's content. The run's own stdout and stderr are left out.
 std::map<std::string, std::string> Holdings(const std::string& dir)

@@ -35,16 +35,6 @@ std::vector<long> Times(const std::string& trace, const std::string& what)
     return times;
 }
 
-std::set<std::string> Names(const std::string& dir)
-{
-    std::set<std::string> names;
-    FILE* ls = popen(("ls -A '" + dir + "'").c_str(), "r");
-    char name[512];
-    while (ls && std::fgets(name, sizeof name, ls)) names.insert(std::string(name, std::strlen(name) - 1));
-    if (ls) pclose(ls);
-    return names;
-}
-
 // Records `program` headless with `keys` both ways and checks that the GIF
 // plays the PNG frames: an image at each tick (the first frame 20 ms or
 // more after the last tick; the last image the last frame), its pixels and
@@ -59,7 +49,7 @@ void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
               0);
     const RunResult run = RunProgram(program, gif, {{"PCHOST", "headless"}, {"PCHOST_KEYS", keys}, {"PCHOST_RECORD", "run.gif"}});
     ASSERT_EQ(run.status, 0) << run.err;
-    EXPECT_EQ(Names(gif), (std::set<std::string>{"run.gif", "stdout", "stderr"}));
+    EXPECT_EQ(FolderNames(gif), (std::set<std::string>{"run.gif", "stdout", "stderr"}));
 
     const std::string trace = ReadText(pngs + "/t");
     const std::vector<long> frames = Times(trace, " delay ");
@@ -117,11 +107,11 @@ TEST(Recording, AnInterruptedRunLeavesAWholeGifOrNone)
         const RunResult end = FinishProgram(run, 5);
         if (signo == SIGKILL) {
             EXPECT_EQ(end.status, 128 + SIGKILL);
-            EXPECT_EQ(Names(run.folder), (std::set<std::string>{"stdout", "stderr"}));
+            EXPECT_EQ(FolderNames(run.folder), (std::set<std::string>{"stdout", "stderr"}));
             continue;
         }
         ASSERT_EQ(end.status, 0) << end.err;
-        EXPECT_EQ(Names(run.folder), (std::set<std::string>{"run.gif", "stdout", "stderr"}));
+        EXPECT_EQ(FolderNames(run.folder), (std::set<std::string>{"run.gif", "stdout", "stderr"}));
         GifMovie movie;
         std::string error;
         ASSERT_TRUE(ReadGif(Bytes(run.folder + "/run.gif"), movie, error)) << error;

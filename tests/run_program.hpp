@@ -4,7 +4,9 @@
 #include <sys/types.h>
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 struct RunResult {
     int status = -1;  // exit status, or 128 + signal; -1 if it did not end in time
@@ -36,4 +38,8 @@ inline RunResult RunProgram(const std::string& program, const std::string& folde
 }
 
 std::string ReadText(const std::string& path);
+// The lines of a text, without their line ends.
+std::vector<std::string> Lines(const std::string& text);
+// The names in a folder, "." and ".." left out.
+std::set<std::string> FolderNames(const std::string& dir);
 double Seconds();  // a monotonic clock

@@ -18,14 +18,6 @@ namespace {
 
 const std::string program = THREEBODY_PROGRAM;
 
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
-
 IndexedImage Picture(const std::string& path)
 {
     IndexedImage image;
