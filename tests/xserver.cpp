@@ -50,11 +50,23 @@ XServer::~XServer() { Stop(); }
 
 void XServer::Stop()
 {
-    if (display_) XCloseDisplay(Dpy(display_));
+    // The connection is dropped, not closed through Xlib, which would wait
+    // for a server that may be stuck (the Display is left behind).
+    if (display_) close(ConnectionNumber(Dpy(display_)));
     display_ = nullptr;
     if (pid_ > 0) {
+        // A server that does not end within 3 s of SIGTERM is killed: the
+        // tests must not hang on it.
         kill(pid_, SIGTERM);
-        waitpid(pid_, nullptr, 0);
+        const double deadline = Seconds() + 3;
+        while (waitpid(pid_, nullptr, WNOHANG) == 0) {
+            if (Seconds() > deadline) {
+                kill(pid_, SIGKILL);
+                waitpid(pid_, nullptr, 0);
+                break;
+            }
+            usleep(10000);
+        }
     }
     pid_ = -1;
 }
