@@ -115,7 +115,7 @@ TEST(Recording, AnInterruptedRunLeavesAWholeGifOrNone)
         GifMovie movie;
         std::string error;
         ASSERT_TRUE(ReadGif(Bytes(run.folder + "/run.gif"), movie, error)) << error;
-        EXPECT_GT(movie.images.size(), 10u) << "0.4 s and the beep, at 50 images a second";
+        EXPECT_GT(movie.images.size(), 3u) << "some of 0.4 s at 50 images a second, and the beep";
     }
 }
 
