@@ -143,6 +143,21 @@ bool EndsWith(std::string_view path, std::string_view suffix)
     return true;
 }
 
+// A setting of two values: `usual` (the default, also when unset or empty)
+// gives false, `other` true; anything else is an error.
+bool Choice(EnvReader env, const char* name, std::string_view usual, std::string_view other, bool& out,
+            std::string& error)
+{
+    const char* v = env(name);
+    if (!v || !*v) return true;
+    if (v != usual && v != other) {
+        error = std::string(name) + ": " + Quoted(v) + " is not " + std::string(usual) + " or " + std::string(other);
+        return false;
+    }
+    out = v == other;
+    return true;
+}
+
 }  // namespace
 
 bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
@@ -172,30 +187,12 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         }
     }
     if (const char* v = env("PCHOST_TRACE"); v && *v) s.trace = v;
-    if (const char* v = env("PCHOST_REALTIME"); v && *v) {
-        const std::string_view r = v;
-        if (r != "0" && r != "1") {
-            error = "PCHOST_REALTIME: " + Quoted(r) + " is not 0 or 1";
-            return false;
-        }
-        s.realtime = r == "1";
-    }
-    if (const char* v = env("PCHOST_SCALE"); v && *v) {
-        const std::string_view r = v;
-        if (r != "integer" && r != "fit") {
-            error = "PCHOST_SCALE: " + Quoted(r) + " is not integer or fit";
-            return false;
-        }
-        s.integer_scale = r == "integer";
-    }
-    if (const char* v = env("PCHOST_VIEW"); v && *v) {
-        const std::string_view r = v;
-        if (r != "drawn" && r != "memory") {
-            error = "PCHOST_VIEW: " + Quoted(r) + " is not drawn or memory";
-            return false;
-        }
-        s.view = r == "memory" ? Settings::View::Memory : Settings::View::Drawn;
-    }
+    bool memory_view = false;
+    if (!Choice(env, "PCHOST_REALTIME", "0", "1", s.realtime, error) ||
+        !Choice(env, "PCHOST_SCALE", "fit", "integer", s.integer_scale, error) ||
+        !Choice(env, "PCHOST_VIEW", "drawn", "memory", memory_view, error))
+        return false;
+    s.view = memory_view ? Settings::View::Memory : Settings::View::Drawn;
     return true;
 }
 
