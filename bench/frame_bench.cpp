@@ -13,9 +13,7 @@ namespace {
 
 void StartProgram(pc::Settings::View view = pc::Settings::View::Drawn)
 {
-    pc::Settings s;
-    s.host = pc::Settings::Host::Headless;
-    s.keys_scripted = true;
+    pc::Settings s = HeadlessSettings();
     s.view = view;
     pc::ResetForTest(s);
     InitBodies();

@@ -280,9 +280,7 @@ TEST(GifRecording, ThreebodyPlaysAsItsPngRecording)
     std::filesystem::create_directories(dir);
     for (bool cycling : {false, true}) {
         SCOPED_TRACE(cycling ? "the palette cycling" : "as it runs");
-        pc::Settings s;
-        s.host = pc::Settings::Host::Headless;
-        s.keys_scripted = true;
+        pc::Settings s = HeadlessSettings();
         s.record_dir = dir;
         pc::ResetForTest(s);
         InitBodies();

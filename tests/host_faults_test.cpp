@@ -24,8 +24,6 @@
 
 #include "tests/run_program.hpp"
 
-extern char** environ;
-
 namespace {
 
 const std::string program = THREEBODY_PROGRAM;
@@ -221,29 +219,10 @@ TEST(HostFaults, ATerminalThatGoesAwayEndsTheRun)
     ASSERT_GE(master, 0);
     ASSERT_EQ(grantpt(master), 0);
     ASSERT_EQ(unlockpt(master), 0);
-    const std::string slave = ptsname(master);
-    std::vector<std::string> vars;
-    for (char** e = environ; *e; ++e)
-        if (std::string(*e).rfind("PCHOST", 0) != 0) vars.emplace_back(*e);
-    vars.push_back("PCHOST=headless");
-    vars.push_back("PCHOST_TRACE=t");
-    std::vector<char*> envp;
-    for (std::string& v : vars) envp.push_back(v.data());
-    envp.push_back(nullptr);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, slave.c_str(), O_RDWR | O_NOCTTY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, (dir + "/stdout").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addopen(&actions, 2, (dir + "/stderr").c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_addclose(&actions, master);
-    posix_spawn_file_actions_addchdir_np(&actions, dir.c_str());
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
-    Started run;
-    run.folder = dir;
-    run.start = Seconds();
-    ASSERT_EQ(posix_spawn(&run.pid, program.c_str(), &actions, nullptr, argv, envp.data()), 0);
-    posix_spawn_file_actions_destroy(&actions);
+    fcntl(master, F_SETFD, FD_CLOEXEC);  // the program holds only its side
+    const Started run =
+        StartProgram(program, dir, {{"PCHOST", "headless"}, {"PCHOST_TRACE", "t"}}, ptsname(master));
+    ASSERT_GT(run.pid, 0);
     usleep(300000);
     close(master);
     const RunResult end = FinishProgram(run, 10);

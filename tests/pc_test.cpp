@@ -124,8 +124,7 @@ TEST_F(Video, TheDrawnViewShowsEachFramesPixelsOverDisplayMemory)
     InitGraphics();
     EXPECT_EQ(shown(5, 0), 0) << "a mode set clears what was drawn";
 
-    pc::Settings memory;
-    memory.keys_scripted = true;
+    pc::Settings memory = HeadlessSettings();
     memory.view = pc::Settings::View::Memory;
     pc::ResetForTest(memory);
     InitGraphics();

@@ -71,7 +71,7 @@ bool Inherited(const std::string& var)
 }  // namespace
 
 Started StartProgram(const std::string& program, const std::string& folder,
-                     const std::map<std::string, std::string>& env)
+                     const std::map<std::string, std::string>& env, const std::string& input)
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e)
@@ -84,7 +84,7 @@ Started StartProgram(const std::string& program, const std::string& folder,
     const std::string out = folder + "/stdout", err = folder + "/stderr";
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDWR | O_NOCTTY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());

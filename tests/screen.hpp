@@ -21,12 +21,15 @@ inline std::set<Point> Lit()
 
 inline Byte PixelAt(int x, int y) { return DisplayMemory[y * pc::ScreenWidth + x]; }
 
-// A started headless host with the given scripted keys, graphics off.
-inline void FreshMachine(std::vector<pc::ScriptedKey> keys = {})
+// The settings of a headless host with the given scripted keys.
+inline pc::Settings HeadlessSettings(std::vector<pc::ScriptedKey> keys = {})
 {
     pc::Settings s;
     s.host = pc::Settings::Host::Headless;
     s.keys_scripted = true;
     s.keys = std::move(keys);
-    pc::ResetForTest(s);
+    return s;
 }
+
+// A started headless host with the given scripted keys, graphics off.
+inline void FreshMachine(std::vector<pc::ScriptedKey> keys = {}) { pc::ResetForTest(HeadlessSettings(std::move(keys))); }
