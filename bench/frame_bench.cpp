@@ -5,7 +5,7 @@
 #include <benchmark/benchmark.h>
 
 #include "graph/graph.hpp"
-#include "graph/pc/machine.hpp"
+#include "graph/pc/core/machine.hpp"
 #include "tests/screen.hpp"
 #include "threebody/bodies.hpp"
 

@@ -22,9 +22,9 @@
 #include <zlib.h>
 
 #include "graph/graph.hpp"
-#include "graph/pc/files.hpp"
-#include "graph/pc/gif.hpp"
-#include "graph/pc/png.hpp"
+#include "graph/pc/os/files.hpp"
+#include "graph/pc/record/gif.hpp"
+#include "graph/pc/record/png.hpp"
 #include "tests/screen.hpp"
 #include "threebody/bodies.hpp"
 

@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "graph/graph.hpp"
-#include "graph/pc/host.hpp"
+#include "graph/pc/core/host.hpp"
 #include "tests/run_program.hpp"
 #include "tests/xserver.hpp"
 

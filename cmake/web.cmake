@@ -8,12 +8,12 @@ set(_web_link
   -sASYNCIFY -sASYNCIFY_IMPORTS=['pchost_web_wait']
   -sEXIT_RUNTIME=1 -sENVIRONMENT=web
   -sEXPORTED_RUNTIME_METHODS=['ENV','FS','ccall'] -sEXPORTED_FUNCTIONS=['_main','_exit']
-  --js-library ${PROJECT_SOURCE_DIR}/web/pchost.js)
+  --js-library ${PROJECT_SOURCE_DIR}/graph/pc/hosts/web/pchost.js)
 
 configure_file(${PROJECT_SOURCE_DIR}/web/page.js ${PCGRAPH_WEB_SITE}/page.js COPYONLY)
 foreach(_program threebody gallery)
   set_target_properties(${_program} PROPERTIES SUFFIX .js RUNTIME_OUTPUT_DIRECTORY ${PCGRAPH_WEB_SITE}
-    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/web/pchost.js)
+    LINK_DEPENDS ${PROJECT_SOURCE_DIR}/graph/pc/hosts/web/pchost.js)
   target_link_options(${_program} PRIVATE ${_web_link})
   set(PROGRAM ${_program})
   configure_file(${PROJECT_SOURCE_DIR}/web/page.html.in ${PCGRAPH_WEB_SITE}/${_program}.html @ONLY)

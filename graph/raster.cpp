@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "graph/pc/machine.hpp"
+#include "graph/pc/core/machine.hpp"
 #include "math/ieee.hpp"
 #include "math/scalar.hpp"
 

@@ -16,8 +16,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/pc/files.hpp"
-#include "graph/pc/model.hpp"
+#include "graph/pc/os/files.hpp"
+#include "graph/pc/core/model.hpp"
 #include "graph/pc/pc.hpp"
 #include "tests/run_program.hpp"
 

@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph.hpp"
-#include "graph/pc/gif.hpp"
-#include "graph/pc/png.hpp"
+#include "graph/pc/record/gif.hpp"
+#include "graph/pc/record/png.hpp"
 #include "tests/gif_read.hpp"
 #include "tests/png_read.hpp"
 #include "tests/screen.hpp"

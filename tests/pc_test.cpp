@@ -6,12 +6,12 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/pc/machine.hpp"
+#include "graph/pc/core/machine.hpp"
 #include "graph/raster.hpp"
 #include "graph/pc/pc.hpp"
-#include "graph/pc/settings.hpp"
-#include "graph/pc/terminal.hpp"
-#include "graph/pc/text_keys.hpp"
+#include "graph/pc/core/settings.hpp"
+#include "graph/pc/core/terminal.hpp"
+#include "graph/pc/present/text_keys.hpp"
 #include "tests/screen.hpp"
 
 namespace {

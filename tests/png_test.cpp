@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/pc/files.hpp"
-#include "graph/pc/png.hpp"
+#include "graph/pc/os/files.hpp"
+#include "graph/pc/record/png.hpp"
 #include "tests/png_read.hpp"
 
 namespace {

@@ -7,7 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph.hpp"
-#include "graph/pc/machine.hpp"
+#include "graph/pc/core/machine.hpp"
 #include "tests/screen.hpp"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <set>
 #include <utility>
 
-#include "graph/pc/machine.hpp"
+#include "graph/pc/core/machine.hpp"
 #include "graph/pc/pc.hpp"
 
 using Point = std::pair<int, int>;

@@ -4,8 +4,9 @@
 
 #include <vector>
 
-#include "graph/pc/window.hpp"
-#include "graph/pc/window_logic.hpp"
+#include "graph/pc/hosts/sdl/sdl.hpp"
+#include "graph/pc/hosts/sdl/keys.hpp"
+#include "graph/pc/present/present.hpp"
 
 namespace pc {
 namespace {

@@ -1,6 +1,6 @@
 // The page of one program of the web build: reads the settings from the
 // page's address, starts the program (PROGRAM.js, PROGRAM.wasm) and serves
-// its web host (graph/pc/web.cpp through web/pchost.js): the canvas, the
+// its web host (graph/pc/hosts/web/web.cpp through its pchost.js): the canvas, the
 // keys, the speaker, the pace, standard output and the end.
 'use strict';
 

@@ -1,0 +1,36 @@
+// What the parts of the host layer share among themselves.
+#pragma once
+
+#include "graph/pc/core/host.hpp"
+#include "graph/pc/core/machine.hpp"
+
+namespace pc {
+
+// Starts the layer on the first service call if the program did not.
+void EnsureStarted();
+const Host& ActiveHost();
+// One trace line "<ms> <text>", when PCHOST_TRACE is set.
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
+// The monotonic clock in nanoseconds.
+long long MonotonicNs();
+// A frame ends: the host takes its picture, and the drawn view starts afresh.
+void EndFrame();
+
+// The pictures (pictures.cpp), each of FramePicture(). A failure of what the
+// settings ask for ends the run (Fatal), or, in the exit handler, is
+// reported and gives false.
+// At the start of a delay: the PNG of PCHOST_RECORD=DIR.
+void RecordPause();
+// A frame ended: the GIF recordings take it; the capture keys are served.
+void PicturesAtFrameEnd();
+// Graphics end (or the program exits during them): PCHOST_SCREENSHOT is
+// written, once, and the GIF recordings end and are put in place.
+bool PicturesAtGraphicsEnd();
+
+// The program's name, as it was started (for file names and the window).
+std::string ProgramName();
+
+// The interrupt 10h functions (video.cpp).
+void SetVideoMode(Byte al);
+
+}  // namespace pc

@@ -1,0 +1,24 @@
+#include "graph/pc/core/model.hpp"
+
+#include <cstring>
+
+#include "graph/pc/core/internal.hpp"
+
+Byte DisplayMemory[65536];
+
+namespace pc {
+
+Model model;
+Byte DrawnLayer[65536];
+
+void ResetForTest(const Settings& s)
+{
+    TraceClose(model.trace);
+    model = Model{};
+    model.started = true;
+    model.settings = s;
+    std::memset(DisplayMemory, 0, sizeof DisplayMemory);
+    std::memset(DrawnLayer, 0, sizeof DrawnLayer);
+}
+
+}  // namespace pc

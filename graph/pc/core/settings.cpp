@@ -1,0 +1,245 @@
+#include "graph/pc/core/settings.hpp"
+
+#include "graph/pc/os/files.hpp"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace pc {
+namespace {
+
+// A decimal number in [lo, hi], the whole of `text`.
+bool Number(std::string_view text, unsigned long lo, unsigned long hi, unsigned long& out)
+{
+    if (text.empty() || text.size() > 9) return false;
+    unsigned long v = 0;
+    for (char c : text) {
+        if (c < '0' || c > '9') return false;
+        v = v * 10 + unsigned(c - '0');
+    }
+    if (v < lo || v > hi) return false;
+    out = v;
+    return true;
+}
+
+bool Blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+std::string_view Trim(std::string_view s)
+{
+    while (!s.empty() && Blank(s.front())) s.remove_prefix(1);
+    while (!s.empty() && Blank(s.back())) s.remove_suffix(1);
+    return s;
+}
+
+bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::string& error)
+{
+    if (Trim(list).empty()) {
+        // As $UNSET gives: taken as "no keys", a headless run would never end.
+        error = "PCHOST_KEYS: empty; give keys as N:C items, e.g. PCHOST_KEYS=1000:32, "
+                "or unset it for keys from the terminal";
+        return false;
+    }
+    std::size_t index = 0;
+    bool more = true;
+    while (more) {
+        const std::size_t comma = list.find(',');
+        const std::string_view item = Trim(list.substr(0, comma));
+        more = comma != std::string_view::npos;
+        list = more ? list.substr(comma + 1) : std::string_view{};
+        ++index;
+        // N:C or N:0:S
+        std::string_view parts[3];
+        std::size_t n = 0;
+        std::string_view rest = item;
+        bool too_many = false;
+        while (true) {
+            const std::size_t colon = rest.find(':');
+            if (n == 3) { too_many = true; break; }
+            parts[n++] = rest.substr(0, colon);
+            if (colon == std::string_view::npos) break;
+            rest = rest.substr(colon + 1);
+        }
+        unsigned long when = 0, ch = 0, scan = 0;
+        bool ok = !too_many && n >= 2 && Number(parts[0], 1, 999999999, when);
+        if (ok && n == 2) ok = Number(parts[1], 1, 255, ch);
+        if (ok && n == 3) ok = parts[1] == "0" && Number(parts[2], 1, 255, scan);
+        if (!ok) {
+            error = "PCHOST_KEYS: item " + std::to_string(index) + " " + Quoted(item) +
+                    " is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)";
+            return false;
+        }
+        keys.push_back({when, Byte(ch), Byte(scan)});
+    }
+    // Keys of one delay call enter in the order given.
+    std::stable_sort(keys.begin(), keys.end(),
+                     [](const ScriptedKey& a, const ScriptedKey& b) { return a.after_delay < b.after_delay; });
+    return true;
+}
+
+// mkdir -p: makes the folders of `path` that are missing, noting each in `made`.
+bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& error)
+{
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+        const std::string prefix = path.substr(0, end);
+        if (!prefix.empty() && prefix.back() != '/') {
+            if (mkdir(prefix.c_str(), 0777) == 0) made.push_back(prefix);
+            else if (const int cause = errno; cause != EEXIST) {
+                error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);
+                return false;
+            }
+        }
+        if (end == std::string::npos) return true;
+    }
+}
+
+bool RecordFolder(const std::string& dir, std::vector<std::string>& made, std::string& error)
+{
+    if (!MakeFolders(dir, made, error)) return false;
+    struct stat st {};
+    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+        error = "PCHOST_RECORD: " + Quoted(dir) + " is not a folder";
+        return false;
+    }
+    // The longest name a frame may have.
+    if (!CanWriteFile(dir + "/frame-18446744073709551615.png", error)) {
+        error = "PCHOST_RECORD: " + error;
+        return false;
+    }
+    return true;
+}
+
+// The trace is written in place, as it goes: any file or device but a
+// folder will do, or a new file in a folder where one can be made.
+bool TraceTarget(const std::string& path, std::string& error)
+{
+    struct stat st {};
+    if (path.back() == '/' || (stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))) {
+        error = "PCHOST_TRACE: " + Quoted(path) + " is a folder; name a file";
+        return false;
+    }
+    if (stat(path.c_str(), &st) == 0) {
+        if (access(path.c_str(), W_OK) == 0) return true;
+        error = "PCHOST_TRACE: " + Quoted(path) + " cannot be written";
+        return false;
+    }
+    if (CanWriteFile(path, error)) return true;
+    error = "PCHOST_TRACE: " + error;
+    return false;
+}
+
+// Whether `path` ends in `suffix` (lower case), in any case.
+bool EndsWith(std::string_view path, std::string_view suffix)
+{
+    if (path.size() < suffix.size()) return false;
+    for (std::size_t i = 0; i < suffix.size(); ++i) {
+        const char c = path[path.size() - suffix.size() + i];
+        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != suffix[i]) return false;
+    }
+    return true;
+}
+
+// A setting of two values: `usual` (the default, also when unset or empty)
+// gives false, `other` true; anything else is an error.
+bool Choice(EnvReader env, const char* name, std::string_view usual, std::string_view other, bool& out,
+            std::string& error)
+{
+    const char* v = env(name);
+    if (!v || !*v) return true;
+    if (v != usual && v != other) {
+        error = std::string(name) + ": " + Quoted(v) + " is not " + std::string(usual) + " or " + std::string(other);
+        return false;
+    }
+    out = v == other;
+    return true;
+}
+
+}  // namespace
+
+bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
+
+bool ReadSettings(EnvReader env, Settings& s, std::string& error)
+{
+    s = Settings{};
+    if (const char* host = env("PCHOST"); host && *host) {
+        const std::string_view h = host;
+        if (h == "sdl") s.host = Settings::Host::Window;
+        else if (h == "headless") s.host = Settings::Host::Headless;
+        else {
+            error = "PCHOST: unknown host " + Quoted(h) + " (use sdl or headless)";
+            return false;
+        }
+    }
+    if (const char* keys = env("PCHOST_KEYS")) {
+        s.keys_scripted = true;
+        if (!ParseKeys(keys, s.keys, error)) return false;
+    }
+    if (const char* v = env("PCHOST_RECORD"); v && *v) (GifName(v) ? s.record_gif : s.record_dir) = v;
+    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) {
+        s.screenshot = v;
+        if (!GifName(v) && !EndsWith(v, ".png")) {
+            error = "PCHOST_SCREENSHOT: " + Quoted(v) + " does not end in .png or .gif (the two kinds of picture written)";
+            return false;
+        }
+    }
+    if (const char* v = env("PCHOST_TRACE"); v && *v) s.trace = v;
+    bool memory_view = false;
+    if (!Choice(env, "PCHOST_REALTIME", "0", "1", s.realtime, error) ||
+        !Choice(env, "PCHOST_SCALE", "fit", "integer", s.integer_scale, error) ||
+        !Choice(env, "PCHOST_VIEW", "drawn", "memory", memory_view, error))
+        return false;
+    s.view = memory_view ? Settings::View::Memory : Settings::View::Drawn;
+    return true;
+}
+
+std::string Quoted(std::string_view value)
+{
+    constexpr std::size_t Shown = 60;
+    std::size_t cut = std::min(value.size(), Shown);
+    while (cut < value.size() && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
+        --cut;  // not inside a UTF-8 character
+    std::string out = "\"";
+    for (const char ch : value.substr(0, cut)) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == '\n') out += "\\n";
+        else if (c == '\t') out += "\\t";
+        else if (c == '\r') out += "\\r";
+        else if (c == '"' || c == '\\') out += {'\\', ch};
+        else if (c < 0x20 || c == 0x7F) {
+            const char hex[] = "0123456789abcdef";
+            out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        } else out += ch;
+    }
+    out += '"';
+    if (cut < value.size()) out += "...";
+    return out;
+}
+
+bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& error)
+{
+    // The record folder first, so that the other files may go inside it.
+    bool ok = s.record_dir.empty() || RecordFolder(s.record_dir, made, error);
+    if (ok && !s.record_gif.empty() && !CanWriteFile(s.record_gif, error)) {
+        error = "PCHOST_RECORD: " + error;
+        ok = false;
+    }
+    if (ok && !s.screenshot.empty() && !CanWriteFile(s.screenshot, error)) {
+        error = "PCHOST_SCREENSHOT: " + error;
+        ok = false;
+    }
+    ok = ok && (s.trace.empty() || TraceTarget(s.trace, error));
+    if (!ok) RemoveFolders(made);
+    return ok;
+}
+
+void RemoveFolders(std::vector<std::string>& made)
+{
+    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    made.clear();
+}
+
+}  // namespace pc

@@ -1,0 +1,53 @@
+// The window host's timing and geometry decisions.
+#include <algorithm>
+
+#include "graph/pc/present/present.hpp"
+
+namespace pc {
+
+int LargestScale(int usable_w, int usable_h)
+{
+    // Room for the window's frame: borders and a title bar.
+    const int scale = std::min((usable_w - 16) / LogicalWidth, (usable_h - 48) / LogicalHeight);
+    return std::max(1, scale);
+}
+
+Rect PictureRect(int w, int h, bool integer)
+{
+    int pw, ph;
+    const int scale = std::min(w / LogicalWidth, h / LogicalHeight);
+    if (integer && scale >= 1) {
+        pw = LogicalWidth * scale;
+        ph = LogicalHeight * scale;
+    } else if (w * LogicalHeight <= h * LogicalWidth) {  // narrower than 4:3: bars above and below
+        pw = w;
+        ph = w * LogicalHeight / LogicalWidth;
+    } else {
+        ph = h;
+        pw = h * LogicalWidth / LogicalHeight;
+    }
+    return {(w - pw) / 2, (h - ph) / 2, pw, ph};
+}
+
+VideoStep PlanVideo(long long now, bool frame_waiting, long long last_present, long long interval,
+                    long long next_events)
+{
+    const long long due = last_present + interval;
+    if (frame_waiting && now >= due) return {true, now};
+    return {false, frame_waiting ? std::min(due, next_events) : next_events};
+}
+
+long long SleepRequest(long long now, long long deadline, long long wake_late, long long slice)
+{
+    const long long request = deadline - wake_late;
+    if (request <= now) return 0;
+    return std::min(request, now + slice);
+}
+
+long long NextWakeLate(long long estimate, long long observed)
+{
+    estimate += observed < estimate ? (observed - estimate) / 4 : (observed - estimate) / 64;
+    return std::clamp(estimate, 0LL, 500000LL);
+}
+
+}  // namespace pc

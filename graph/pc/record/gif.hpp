@@ -1,0 +1,49 @@
+// Animated GIF recordings of the 320 x 200 screen, written as the run goes,
+// and one-image GIF pictures.
+//
+// Lossless: every image's pixels are the screen's colour indexes, its colours
+// the DAC through Rgb8. Played in real time: an image per tick of at least
+// 20 ms of the program's clock (browsers stretch shorter delays), each the
+// newest whole frame at its tick; a longer pause is one image with its whole
+// delay. The file loops forever. Memory stays the same however long the run.
+// Errors are one-line reasons without the file's name, which the caller knows.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "graph/pc/core/machine.hpp"
+
+namespace pc {
+
+struct GifRecording;
+
+// Starts a recording into `fd`, which the caller opened for writing and
+// closes (or renames) after GifFinish or GifAbandon. Nothing is written
+// before the first image is complete. nullptr with a reason on failure.
+GifRecording* GifStart(int fd, std::string& error);
+
+// A frame ended at `clock_ms` of the program's clock (ms since its start,
+// never decreasing): `pixels` (320 x 200 indexes, row after row) and `dac`
+// are what the screen shows from then on. Both are copied when needed.
+// False with a reason when writing failed; the recording is then only good
+// for GifFinish (which fails too) or GifAbandon.
+bool GifFrame(GifRecording* recording, const Byte* pixels, const DacTable& dac, std::uint64_t clock_ms,
+              std::string& error);
+
+// The run ended at `end_ms`: the last image lasts until then (at least 2 cs),
+// the file is completed and everything is written to the fd. Frames after
+// the last tick (less than 20 ms after it) are not shown. A recording that
+// saw no frame becomes one black image of 2 cs. Frees the recording, also on
+// failure (false with a reason).
+bool GifFinish(GifRecording* recording, std::uint64_t end_ms, std::string& error);
+
+// Frees the recording without writing anything more; the caller removes the file.
+void GifAbandon(GifRecording* recording);
+
+// Replaces `out` with a one-image GIF of the screen (320 x 200 indexes and
+// their DAC). False with a reason only when the encoder fails.
+bool EncodeGifImage(const Byte* pixels, const DacTable& dac, std::vector<Byte>& out, std::string& error);
+
+}  // namespace pc

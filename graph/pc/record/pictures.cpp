@@ -1,0 +1,166 @@
+// Pictures of the screen, each of FramePicture() (the view): the frames of
+// PCHOST_RECORD, PCHOST_SCREENSHOT, and the window's capture keys.
+#include <cerrno>
+#include <cstdio>
+#include <utility>
+#include <vector>
+
+#include "graph/pc/record/gif.hpp"
+#include "graph/pc/core/internal.hpp"
+#include "graph/pc/core/model.hpp"
+#include "graph/pc/record/png.hpp"
+
+namespace pc {
+namespace {
+
+// The picture of the screen as `path` names its kind, into `out`.
+bool Encode(const std::string& path, std::vector<Byte>& out, std::string& error)
+{
+    out.clear();
+    if (GifName(path)) return EncodeGifImage(FramePicture(), Dac(), out, error);
+    if (EncodePng(FramePicture(), ScreenWidth, ScreenHeight, Dac(), out)) return true;
+    error = "cannot encode the picture";
+    return false;
+}
+
+bool StartMovie(Movie& movie, const std::string& path, std::string& error)
+{
+    if (!BeginFile(path, movie.file, error)) return false;
+    movie.gif = GifStart(movie.file.fd, error);
+    if (movie.gif) return true;
+    AbandonFile(movie.file);
+    return false;
+}
+
+bool AddFrame(Movie& movie, std::string& error)
+{
+    if (GifFrame(movie.gif, FramePicture(), Dac(), model.host->now_ms(), error)) return true;
+    GifAbandon(std::exchange(movie.gif, nullptr));
+    AbandonFile(movie.file);
+    return false;
+}
+
+// Ends the movie now and writes its end; the caller puts the file in place.
+bool EndMovie(Movie& movie, std::string& error)
+{
+    if (GifFinish(std::exchange(movie.gif, nullptr), model.host->now_ms(), error)) return true;
+    AbandonFile(movie.file);
+    return false;
+}
+
+// A capture's name in the current folder: the program's, numbered.
+std::string CaptureName(const char* extension)
+{
+    char number[16];
+    std::snprintf(number, sizeof number, "-%04u.", ++model.capture_number);
+    return ProgramName() + number + extension;
+}
+
+// Puts a finished capture under the first free name.
+bool PlaceCapture(PendingFile& file, std::string& error)
+{
+    while (model.capture_number < 9999) {
+        file.path = CaptureName("gif");
+        if (CommitFile(file, false, error)) return true;
+        if (errno != EEXIST) return false;
+    }
+    AbandonFile(file);
+    error = "every name up to " + file.path + " is taken";
+    return false;
+}
+
+void SaveScreenshot()
+{
+    std::vector<Byte> data;
+    std::string error, name;
+    bool saved = false;
+    if (Encode("capture.png", data, error)) {
+        do {
+            name = CaptureName("png");
+            saved = WriteFileNew(name, data.data(), data.size(), error);
+        } while (!saved && errno == EEXIST && model.capture_number < 9999);
+    }
+    if (saved) std::fprintf(stderr, "pchost: wrote %s\n", name.c_str());
+    else std::fprintf(stderr, "pchost: no screenshot: %s\n", error.c_str());
+}
+
+void ToggleCapture()
+{
+    std::string error;
+    Movie& movie = model.capture;
+    if (!movie.gif) {
+        if (StartMovie(movie, CaptureName("gif"), error) && AddFrame(movie, error)) {
+            --model.capture_number;  // the name is taken when the recording ends
+            std::fprintf(stderr, "pchost: recording (the same key ends it)\n");
+        } else {
+            std::fprintf(stderr, "pchost: no recording: %s\n", error.c_str());
+        }
+        return;
+    }
+    if (EndMovie(movie, error) && PlaceCapture(movie.file, error))
+        std::fprintf(stderr, "pchost: wrote %s\n", movie.file.path.c_str());
+    else
+        std::fprintf(stderr, "pchost: the recording is lost: %s\n", error.c_str());
+}
+
+// A failure of what the settings asked for ends the run; while the program
+// exits, it is reported and the exit status made 2.
+bool Failed(const std::string& what)
+{
+    if (!model.exiting) Fatal(what);
+    std::fprintf(stderr, "pchost: %s\n", what.c_str());
+    return false;
+}
+
+}  // namespace
+
+void RecordPause()
+{
+    if (model.settings.record_dir.empty() || VideoMode() != GraphicsMode) return;
+    char name[32];
+    std::snprintf(name, sizeof name, "/frame-%06lu.png", model.delay_calls);
+    std::string error;
+    if (!WritePng(model.settings.record_dir + name, FramePicture(), ScreenWidth, ScreenHeight, Dac(), error))
+        Fatal("PCHOST_RECORD: " + error);
+}
+
+void PicturesAtFrameEnd()
+{
+    if (VideoMode() != GraphicsMode) return;
+    std::string error;
+    const std::string& gif = model.settings.record_gif;
+    if (!gif.empty() && !model.recording.gif && !model.recorded && !StartMovie(model.recording, gif, error))
+        Fatal("PCHOST_RECORD: " + error);
+    if (model.recording.gif && !AddFrame(model.recording, error)) Fatal("PCHOST_RECORD: " + Quoted(gif) + ": " + error);
+    if (model.capture.gif && !AddFrame(model.capture, error))
+        std::fprintf(stderr, "pchost: the recording is lost: %s\n", error.c_str());
+    if (std::exchange(model.shot_asked, false)) SaveScreenshot();
+    if (std::exchange(model.capture_toggle_asked, false)) ToggleCapture();
+}
+
+bool PicturesAtGraphicsEnd()
+{
+    bool ok = true;
+    std::string error;
+    const std::string& shot = model.settings.screenshot;
+    // Once: after a failure here the run ends, and the exit handler must not
+    // try (and report) again.
+    if (!shot.empty() && !model.screenshot_tried) {
+        model.screenshot_tried = true;
+        std::vector<Byte> data;
+        if (!Encode(shot, data, error) || !WriteFileReplacing(shot, data.data(), data.size(), error))
+            ok = Failed("PCHOST_SCREENSHOT: " + error);
+    }
+    if (model.recording.gif) {
+        model.recorded = true;
+        if (!EndMovie(model.recording, error) || !CommitFile(model.recording.file, true, error))
+            ok = Failed("PCHOST_RECORD: " + Quoted(model.settings.record_gif) + ": " + error);
+    }
+    if (model.capture.gif) ToggleCapture();
+    return ok;
+}
+
+void CaptureScreenshot() { model.shot_asked = true; }
+void ToggleCaptureRecording() { model.capture_toggle_asked = true; }
+
+}  // namespace pc
