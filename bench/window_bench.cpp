@@ -163,7 +163,7 @@ void BM_Present(benchmark::State& state)
     pc::Start();
     InitGraphics();
     Circle(160, 100, 90, 35);
-    const pc::Host& host = pc::WindowHost;
+    const pc::Host& host = *pc::FindHost("sdl");
     for (auto _ : state) {
         host.frame();
         host.present();

@@ -47,9 +47,9 @@ void Saddle()
 
 }  // namespace
 
-int main()
+int main(int argc, char* argv[])
 {
-    pc::Start();
+    pc::Start(argc, argv, "A tour of the graphics library: a 3D view, a helix, a sphere, a cube and a saddle.");
     InitGraphics();
     InitPlotting(30, 20);
     InitPerspective(0, 0, 0, 0, 0);

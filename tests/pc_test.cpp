@@ -206,7 +206,7 @@ TEST(Settings, ReadsEveryVariable)
     pc::Settings s;
     std::string error;
     ASSERT_TRUE(pc::ReadSettings(FromEnv, s, error)) << error;
-    EXPECT_EQ(s.host, pc::Settings::Host::Headless);
+    EXPECT_EQ(s.host, "headless");
     EXPECT_TRUE(s.keys_scripted);
     ASSERT_EQ(s.keys.size(), 3u);
     EXPECT_EQ(s.keys[0].after_delay, 5u);  // in the order they enter, ties as written
@@ -221,7 +221,7 @@ TEST(Settings, ReadsEveryVariable)
     env = {};
     s = {};
     ASSERT_TRUE(pc::ReadSettings(FromEnv, s, error));
-    EXPECT_EQ(s.host, pc::Settings::Host::Window);
+    EXPECT_EQ(s.host, "");  // the build's default
     EXPECT_FALSE(s.keys_scripted);
     EXPECT_EQ(s.view, pc::Settings::View::Drawn);
 }

@@ -25,7 +25,7 @@ inline Byte PixelAt(int x, int y) { return DisplayMemory[y * pc::ScreenWidth + x
 inline pc::Settings HeadlessSettings(std::vector<pc::ScriptedKey> keys = {})
 {
     pc::Settings s;
-    s.host = pc::Settings::Host::Headless;
+    s.host = "headless";
     s.keys_scripted = true;
     s.keys = std::move(keys);
     return s;

@@ -2,9 +2,9 @@
 #include "graph/graph.hpp"
 #include "threebody/bodies.hpp"
 
-int main()
+int main(int argc, char* argv[])
 {
-    pc::Start();
+    pc::Start(argc, argv, "Three bodies under mutual gravity, animated until a key is pressed.");
     InitBodies();
     InitGraphics();
     InitMeters();

@@ -86,7 +86,13 @@ namespace pc {
 
 // Checks the host settings and opens the host. Programs call it first, so that
 // a bad setting stops them before anything runs (exit status 2); the first PC
-// service starts it otherwise.
+// service starts it otherwise. The program's command line stays its own.
 void Start();
+// As Start(), for a program that leaves its command line to the layer:
+// --help or -h prints usage, `description` (one line), the keys, settings and
+// exit statuses, --version the version, then the program exits 0 (2 when
+// that cannot be written); any other argument is refused with one line and
+// exit status 2.
+void Start(int argc, char* argv[], const char* description);
 
 }  // namespace pc

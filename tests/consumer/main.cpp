@@ -5,9 +5,9 @@
 #include "math/math.hpp"
 #include "pcgraph_version.hpp"
 
-int main()
+int main(int argc, char* argv[])
 {
-    pc::Start();
+    pc::Start(argc, argv, "Draws with the installed libraries and reports what it drew.");
     std::printf("%s %d.%d.%d\n", PCGRAPH_VERSION_STRING, PCGRAPH_VERSION_MAJOR, PCGRAPH_VERSION_MINOR,
                 PCGRAPH_VERSION_PATCH);
     float v[3] = {3, 4, 0};

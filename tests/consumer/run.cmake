@@ -108,6 +108,6 @@ foreach(setting PCHOST PCHOST_KEYS PCHOST_RECORD PCHOST_SCREENSHOT PCHOST_TRACE 
     message(FATAL_ERROR "threebody --help does not name ${setting}:\n${out}")
   endif()
 endforeach()
-step(${prefix}/bin/gallery ignored --version)
+step(${prefix}/bin/gallery --version)
 expect("gallery --version" "${out}" "gallery (pcgraph) ${VERSION}\n")
 step(${CMAKE_COMMAND} -E env ${headless} ${prefix}/bin/threebody)

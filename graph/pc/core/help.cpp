@@ -1,13 +1,15 @@
 // --help and --version: the help text, kept in this one place and one screen
-// long, and the command line read when the layer starts.
+// long, for the programs that hand the layer their command line.
 #include "graph/pc/core/help.hpp"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <vector>
+#include <string_view>
 
+#include "graph/pc/core/host.hpp"
 #include "graph/pc/core/internal.hpp"
 #include "pcgraph_version.hpp"
 
@@ -17,9 +19,11 @@ namespace {
 // "$0" stands for the program's name.
 constexpr const char* HelpText =
     R"(Usage: $0 [--help | --version]
+$D
+
 $0 is a program on pcgraph )" PCGRAPH_VERSION_STRING R"(: it draws in 320 x 200 with 256 colours
 and uses the PC's keyboard, speaker and timer, all served by a host chosen
-with PCHOST. It takes no arguments.
+with PCHOST. It takes no other arguments.
 
 Keys in the window:
   any key       ends the animation after its frame
@@ -30,9 +34,7 @@ Keys in the window:
   Closing the window, Ctrl+C or SIGTERM end it as a key does.
 
 Settings, environment variables read at start:
-  PCHOST=sdl           a window, sound and keyboard (the default)
-  PCHOST=headless      no window, no sound, virtual time
-  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
+$H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
                        the N-th delay call returns; N:0:S an extended key of
                        scan code S. Set but blank is an error; unset, keys
                        come from the window or the terminal
@@ -42,7 +44,8 @@ Settings, environment variables read at start:
                        switch back to text mode (or at exit in graphics);
                        other extensions are refused
   PCHOST_TRACE=FILE    one line per PC event
-  PCHOST_REALTIME=1    headless delay really sleeps (default 0)
+  PCHOST_REALTIME=1    headless delay really sleeps (default 0; keys typed at
+                       the terminal make it so too)
   PCHOST_SCALE=fit     fills the window at 4:3 (the default); integer: whole
                        multiples only
   PCHOST_VIEW=drawn    every pixel the frame drew, as a PC monitor showed it
@@ -50,36 +53,63 @@ Settings, environment variables read at start:
                        the pause only
   SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
 
-Exit status: 0 normal end, 1 the libraries' fatal conditions, 2 the host
-could not serve the run (one line on standard error, "pchost: ...").
+Exit status: 0 normal end (also after a first Ctrl+C or SIGTERM), 1 the
+libraries' fatal conditions, 2 the host could not serve the run (one line on
+standard error, "pchost: ..."), 128+N ended at once by a second signal N.
 )";
 
-void Put(const char* text, const char* name, std::FILE* out)
+// The host lines of the settings, from the registry: "  PCHOST=sdl  ...".
+std::string HostLines()
 {
-    for (const char* at; (at = std::strstr(text, "$0")) != nullptr; text = at + 2) {
-        std::fwrite(text, 1, std::size_t(at - text), out);
-        std::fputs(name, out);
+    std::string lines;
+    for (const Host* host : Hosts()) {
+        std::string line = "  PCHOST=" + std::string(host->name);
+        line.resize(std::max<std::size_t>(line.size() + 1, 23), ' ');
+        lines += line + host->summary + (host == Hosts().front() ? " (the default)\n" : "\n");
     }
-    std::fputs(text, out);
+    return lines;
+}
+
+// `text` with $0 the program's name, $D its description and $H the hosts.
+std::string Expand(std::string_view text, std::string_view name, std::string_view description)
+{
+    std::string out;
+    for (std::size_t at = 0; at < text.size(); ++at) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DH", text[at + 1])) {
+            const char key = text[++at];
+            out += key == '0' ? std::string(name) : key == 'D' ? std::string(description) : HostLines();
+        } else {
+            out += text[at];
+        }
+    }
+    return out;
 }
 
 }  // namespace
 
-bool AnswerArguments(int argc, const char* const* argv, std::FILE* out)
+int AnswerArguments(int argc, const char* const* argv, const char* description, std::FILE* out,
+                    std::string& error)
 {
-    const char* name = argc > 0 && argv[0] && *argv[0] ? argv[0] : "program";
-    if (const char* slash = std::strrchr(name, '/'); slash && slash[1]) name = slash + 1;
-    for (int i = 1; i < argc; ++i) {
-        if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
-            Put(HelpText, name, out);
-            return true;
-        }
-        if (std::strcmp(argv[i], "--version") == 0) {
-            Put("$0 (pcgraph) " PCGRAPH_VERSION_STRING "\n", name, out);
-            return true;
+    std::string name = argc > 0 && argv[0] && *argv[0] ? argv[0] : "program";
+    if (const std::size_t slash = name.rfind('/'); slash != std::string::npos && slash + 1 < name.size())
+        name.erase(0, slash + 1);
+    std::string answer;
+    for (int i = 1; i < argc && answer.empty(); ++i) {
+        const std::string_view arg = argv[i];
+        if (arg == "--help" || arg == "-h") answer = Expand(HelpText, name, description ? description : "");
+        else if (arg == "--version") answer = Expand("$0 (pcgraph) " PCGRAPH_VERSION_STRING "\n", name, "");
+        else {
+            error = "unknown argument " + Quoted(arg) + "; " + name + " --help says what it takes";
+            return 2;
         }
     }
-    return false;
+    if (answer.empty()) return -1;
+    const bool written = std::fwrite(answer.data(), 1, answer.size(), out) == answer.size();
+    if (std::fflush(out) != 0 || !written || std::ferror(out)) {
+        error = std::string("cannot write the answer: ") + std::strerror(errno ? errno : EIO);
+        return 2;
+    }
+    return 0;
 }
 
 std::string ProgramName()
@@ -88,26 +118,6 @@ std::string ProgramName()
     return program_invocation_short_name;
 #else
     return "pcgraph";
-#endif
-}
-
-void AnswerCommandLine()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-#if defined(__linux__) && !defined(__EMSCRIPTEN__)
-    // The arguments, each ended by a NUL, as the process was started.
-    std::FILE* file = std::fopen("/proc/self/cmdline", "rb");
-    if (!file) return;
-    std::string all;
-    char chunk[4096];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file)) > 0;) all.append(chunk, n);
-    std::fclose(file);
-    std::vector<const char*> argv;
-    for (std::size_t at = 0; at < all.size(); at += std::strlen(all.c_str() + at) + 1)
-        argv.push_back(all.c_str() + at);
-    if (AnswerArguments(int(argv.size()), argv.data(), stdout)) std::exit(0);
 #endif
 }
 

@@ -1,48 +1,94 @@
-// The short list of functions a host provides to show the PC model. The PC
-// services (services.cpp) keep the model itself: display memory, DAC, key
-// queue, speaker state, clock, trace, recording and scripted keys. A host
-// only shows it and feeds it, so every host behaves the same.
+// The contract of a back end, and all that a back end includes of the core.
+//
+// The core (services.cpp and its neighbours) keeps the PC model: display
+// memory, DAC, key queue, speaker state, clock, trace, recordings, scripted
+// keys. A host only shows the model and feeds it, so every host behaves the
+// same. A host is one `Host` table in its own folder under hosts/, its target
+// in graph/pc/CMakeLists.txt and its line in the registry there; the
+// core asks it nothing but what this table says. hosts/template/ is a
+// commented skeleton of a new one.
+//
+// Threads: every entry is called on the program's thread, from inside a PC
+// service the program called (or from the exit handler: close), never from a
+// signal handler. A host that runs threads of its own talks to the core only
+// through QueueKey and RequestQuit, on the program's thread, and Fatal.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
+#include <span>
 #include <string>
+#include <string_view>
 
+#include "graph/pc/core/machine.hpp"
 #include "graph/pc/core/settings.hpp"
 #include "math/types.hpp"
 
 namespace pc {
 
+// The monotonic clock of every deadline (CLOCK_MONOTONIC on Linux).
+using Clock = std::chrono::steady_clock;
+
 struct Host {
+    // PCHOST's value for it, and one line for --help and the list of hosts.
     const char* name;
-    // Before the program runs. False with one line (cause and way out) when
-    // the host cannot serve this run.
+    const char* summary;
+
+    // Traits, which the core reads in place of asking which host runs.
+    // real_time: delay waits on the wall clock, and the trace is written as
+    // the run goes. Otherwise time is virtual (delay only counts its ms, the
+    // run goes as fast as the machine allows), unless PCHOST_REALTIME=1 or a
+    // person types the keys: then the core asks for real time (RealTime()).
+    bool real_time;
+    // terminal_keys: without PCHOST_KEYS the keys come from the terminal, so
+    // standard input must be one. Otherwise the host has a keyboard of its
+    // own (a window, a page) and always may give keys.
+    bool terminal_keys;
+
+    // Before the program runs, after the settings are read and checked.
+    // False with one line in `error` (cause and way out) when the host
+    // cannot serve this run; nothing is then left open.
     bool (*open)(const Settings& settings, std::string& error);
-    // The adapter switched to mode 13h or 3.
+    // The adapter switched to `mode`: GraphicsMode or TextMode.
     void (*mode)(Byte mode);
-    // A whole frame stands in display memory: the program has drawn it and waits.
+    // A whole frame stands: the program has drawn it and waits. The host
+    // takes FramePicture() and Dac() now (both change as soon as it returns)
+    // and shows them when it can.
     void (*frame)();
     // Shows the last frame now, whatever the display's rate (for measuring).
     void (*present)();
-    // The speaker: a tone of hz, or silence for 0.
+    // The speaker: a square tone of hz, or silence for 0.
     void (*tone)(unsigned hz);
-    // Waits until ms milliseconds of the host's clock after the program asked
-    // for the pause, at `asked_ns` of the monotonic clock (MonotonicNs), so
-    // that what the layer does in the pause (the frame's picture, recording,
-    // the trace) does not lengthen it; keeps the host alive meanwhile.
-    void (*sleep)(unsigned ms, long long asked_ns);
-    // Feeds input that has arrived into the key queue, without waiting.
+    // Returns at `asked + ms` of Clock (when the program asked for the pause,
+    // so what the core does in the pause does not lengthen it), or at once
+    // in virtual time; keeps the host alive meanwhile. May return early when
+    // QuitRequested().
+    void (*sleep)(std::chrono::milliseconds ms, Clock::time_point asked);
+    // Feeds input that has arrived into the key queue (QueueKey), without
+    // waiting; a closed window is RequestQuit(QuitWindow).
     void (*poll)();
-    // Waits until input may have arrived (or a short while passed).
+    // Waits until input may have arrived, or a short while (at most 100 ms).
     void (*wait_input)();
-    // Whether keys can arrive other than from PCHOST_KEYS.
-    bool (*has_keyboard)();
-    // The host's clock in milliseconds since the start.
-    std::uint64_t (*now_ms)();
-    // The program ends: release the window, sound and terminal.
+    // The host's clock since open: the trace's and the GIF's time.
+    std::chrono::milliseconds (*now)();
+    // The program ends (from the exit handler): release the window, sound
+    // and terminal. Called once, also when the run is refused after open.
     void (*close)();
+    // Tests only (ResetForTest): the host's state back to as at program start,
+    // with nothing open.
+    void (*reset)();
 };
 
-extern const Host HeadlessHost;
-extern const Host WindowHost;
+// The hosts of this build, the default first (the registry, generated from
+// graph/pc/CMakeLists.txt).
+std::span<const Host* const> Hosts();
+// The host named `name`; nullptr when this build has none of that name.
+const Host* FindHost(std::string_view name);
+// "sdl, headless": the names of this build's hosts, for messages.
+std::string HostNames();
+
+// The run asked for real time: the host's trait, PCHOST_REALTIME=1, or keys
+// typed at the terminal.
+bool RealTime();
 
 }  // namespace pc

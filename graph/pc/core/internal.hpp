@@ -1,6 +1,9 @@
 // What the parts of the host layer share among themselves.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/machine.hpp"
 
@@ -11,8 +14,8 @@ void EnsureStarted();
 const Host& ActiveHost();
 // One trace line "<ms> <text>", when PCHOST_TRACE is set.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The monotonic clock in nanoseconds.
-long long MonotonicNs();
+// The host's clock in milliseconds since it opened: the trace's and the GIF's time.
+std::uint64_t HostMs();
 // A frame ends: the host takes its picture, and the drawn view starts afresh.
 void EndFrame();
 

@@ -14,9 +14,11 @@ Byte DrawnLayer[65536];
 void ResetForTest(const Settings& s)
 {
     TraceClose(model.trace);
+    for (const Host* host : Hosts()) host->reset();
     model = Model{};
     model.started = true;
     model.settings = s;
+    model.host = FindHost("headless");
     std::memset(DisplayMemory, 0, sizeof DisplayMemory);
     std::memset(DrawnLayer, 0, sizeof DrawnLayer);
 }

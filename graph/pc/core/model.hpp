@@ -41,7 +41,7 @@ struct Model {
     bool exiting = false;  // the exit handler is running
     int known_status = 0;  // the exit status, where the C library does not tell it
     Settings settings;
-    const Host* host = &HeadlessHost;
+    const Host* host = nullptr;  // the chosen one, from the start on
     TraceFile trace;  // PCHOST_TRACE
     bool screenshot_tried = false;  // PCHOST_SCREENSHOT is written once
 
@@ -68,7 +68,6 @@ struct Model {
     // The timer and the frames.
     unsigned long delay_calls = 0;  // delay calls so far, counted from 1
     unsigned long delays_since_kbhit = 0;
-    std::uint64_t virtual_ms = 0;  // the headless host's clock
 
     // A request to end: 0, QuitWindow or a signal number.
     volatile std::sig_atomic_t quit_reason = 0;

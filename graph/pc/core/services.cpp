@@ -116,10 +116,20 @@ bool KeyWaiting() { return model.pending_scan >= 0 || model.queue_count > 0; }
 
 }  // namespace
 
+void Start(int argc, char* argv[], const char* description)
+{
+    if (!model.started) {
+        std::string error;
+        const int status = AnswerArguments(argc, argv, description, stdout, error);
+        if (status == 2) Refuse(error);
+        if (status == 0) std::exit(0);
+    }
+    Start();
+}
+
 void Start()
 {
     if (model.started) return;
-    AnswerCommandLine();
     model.started = true;
     OpenStandardDescriptors();  // before any file is opened
     std::string error;
@@ -129,20 +139,20 @@ void Start()
         Refuse(message);
     };
     const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };
-    if (!ReadSettings(env, model.settings, error) || !CheckPaths(model.settings, made, error)) Refuse(error);
-    model.host = model.settings.host == Settings::Host::Headless ? &HeadlessHost : &WindowHost;
-    if (model.settings.host == Settings::Host::Headless && !model.settings.keys_scripted && !isatty(STDIN_FILENO))
-        refuse("the headless host has no keyboard: standard input is not a terminal; "
+    if (!CheckSettingNames(environ, error) || !ReadSettings(env, model.settings, error) ||
+        !CheckPaths(model.settings, made, error))
+        Refuse(error);
+    model.host = model.settings.host.empty() ? Hosts().front() : FindHost(model.settings.host);
+    if (model.host->terminal_keys && !model.settings.keys_scripted && !isatty(STDIN_FILENO))
+        refuse("the " + std::string(model.host->name) +
+               " host has no keyboard: standard input is not a terminal; "
                "script the keys with PCHOST_KEYS, e.g. PCHOST_KEYS=1000:32 (key 32 after the 1000th delay)");
     if (!model.host->open(model.settings, error)) refuse(error);
-    if (!model.settings.trace.empty()) {
-        // Real time: the trace can be watched as the run goes.
-        const bool live = model.settings.host == Settings::Host::Window || model.settings.realtime;
-        if (!TraceOpen(model.trace, model.settings.trace, live)) {
-            const int cause = errno;
-            model.host->close();
-            refuse("PCHOST_TRACE: cannot write " + Quoted(model.settings.trace) + ": " + std::strerror(cause));
-        }
+    if (!model.settings.trace.empty() && !TraceOpen(model.trace, model.settings.trace, RealTime())) {
+        // In real time the trace can be watched as the run goes.
+        const int cause = errno;
+        model.host->close();
+        refuse("PCHOST_TRACE: cannot write " + Quoted(model.settings.trace) + ": " + std::strerror(cause));
     }
     struct sigaction action {};
     action.sa_handler = OnSignal;
@@ -163,19 +173,14 @@ void EnsureStarted()
 
 const Host& ActiveHost() { return *model.host; }
 
-long long MonotonicNs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000000000LL + t.tv_nsec;
-}
+std::uint64_t HostMs() { return std::uint64_t(model.host->now().count()); }
 
 void Trace(const char* format, ...)
 {
     if (model.trace.fd < 0) return;
     va_list args;
     va_start(args, format);
-    const bool written = TraceLine(model.trace, model.host->now_ms(), format, args);
+    const bool written = TraceLine(model.trace, HostMs(), format, args);
     va_end(args);
     if (!written) TraceFailed();
 }
@@ -230,7 +235,7 @@ int getch()
             Trace("getch 27");
             return 27;  // as if Esc had been pressed
         }
-        if (!model.host->has_keyboard()) {
+        if (model.host->terminal_keys && model.settings.keys_scripted) {
             // No key can come but a scripted one: the wait lasts until it comes.
             if (model.next_script == model.settings.keys.size())
                 Fatal("the program waits for a key, and PCHOST_KEYS has no more keys to give");
@@ -282,14 +287,14 @@ void nosound()
 void delay(unsigned ms)
 {
     EnsureStarted();
-    const long long asked = MonotonicNs();
+    const Clock::time_point asked = Clock::now();
     ++model.delay_calls;
     ++model.delays_since_kbhit;
     Trace("delay %u", ms);
     RecordPause();
     EndFrame();
     TracePause();
-    model.host->sleep(ms, asked);
+    model.host->sleep(std::chrono::milliseconds(ms), asked);
     ReleaseScriptedKeys();
 }
 

@@ -1,11 +1,13 @@
 #include "graph/pc/core/settings.hpp"
 
+#include "graph/pc/core/host.hpp"
 #include "graph/pc/os/files.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <string_view>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -158,6 +160,24 @@ bool Choice(EnvReader env, const char* name, std::string_view usual, std::string
     return true;
 }
 
+// Levenshtein's distance: the fewest insertions, deletions and changes of
+// one byte that make `a` into `b`.
+std::size_t EditDistance(std::string_view a, std::string_view b)
+{
+    std::vector<std::size_t> row(b.size() + 1);
+    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
+    for (std::size_t i = 1; i <= a.size(); ++i) {
+        std::size_t diagonal = row[0];
+        row[0] = i;
+        for (std::size_t j = 1; j <= b.size(); ++j) {
+            const std::size_t above = row[j];
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            diagonal = above;
+        }
+    }
+    return row[b.size()];
+}
+
 }  // namespace
 
 bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
@@ -166,13 +186,11 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
 {
     s = Settings{};
     if (const char* host = env("PCHOST"); host && *host) {
-        const std::string_view h = host;
-        if (h == "sdl") s.host = Settings::Host::Window;
-        else if (h == "headless") s.host = Settings::Host::Headless;
-        else {
-            error = "PCHOST: unknown host " + Quoted(h) + " (use sdl or headless)";
+        if (!FindHost(host)) {
+            error = "PCHOST: unknown host " + Quoted(host) + "; this build has " + HostNames();
             return false;
         }
+        s.host = host;
     }
     if (const char* keys = env("PCHOST_KEYS")) {
         s.keys_scripted = true;
@@ -193,6 +211,29 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         !Choice(env, "PCHOST_VIEW", "drawn", "memory", memory_view, error))
         return false;
     s.view = memory_view ? Settings::View::Memory : Settings::View::Drawn;
+    return true;
+}
+
+bool CheckSettingNames(const char* const* environment, std::string& error)
+{
+    static constexpr std::string_view Known[] = {"PCHOST",         "PCHOST_KEYS",  "PCHOST_RECORD",
+                                                 "PCHOST_SCREENSHOT", "PCHOST_TRACE", "PCHOST_REALTIME",
+                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_WINDOW_STATS"};
+    constexpr std::string_view Prefix = "PCHOST_";
+    for (const char* const* at = environment; at && *at; ++at) {
+        const std::string_view entry = *at;
+        const std::string_view name = entry.substr(0, entry.find('='));
+        if (name.substr(0, Prefix.size()) != Prefix) continue;
+        if (std::find(std::begin(Known), std::end(Known), name) != std::end(Known)) continue;
+        std::string upper(name);  // a name in the wrong case is nearest its own
+        for (char& c : upper) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
+        std::string_view nearest = Known[0];
+        std::size_t best = EditDistance(upper, nearest);
+        for (const std::string_view known : Known)
+            if (const std::size_t d = EditDistance(upper, known); d < best) best = d, nearest = known;
+        error = Quoted(name) + " is not a setting; did you mean " + std::string(nearest) + "?";
+        return false;
+    }
     return true;
 }
 

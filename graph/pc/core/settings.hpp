@@ -16,7 +16,7 @@ struct ScriptedKey {
 };
 
 struct Settings {
-    enum class Host { Window, Headless } host = Host::Window;
+    std::string host;                    // PCHOST: a host of the registry; empty: the default
     bool keys_scripted = false;          // PCHOST_KEYS was given
     std::vector<ScriptedKey> keys;       // in the order they enter the queue
     std::string record_dir;              // PCHOST_RECORD=DIR: a PNG per pause
@@ -35,6 +35,11 @@ struct Settings {
 // returns false with one line naming the variable and what is wrong.
 using EnvReader = const char* (*)(const char* name);
 bool ReadSettings(EnvReader env, Settings& out, std::string& error);
+
+// Checks the names of `environment` (environ's contract): a variable that
+// begins with PCHOST_ and is no setting gives false with one line naming it
+// and the nearest setting's name.
+bool CheckSettingNames(const char* const* environment, std::string& error);
 
 // Checks each path of the settings as it will be written: pictures through
 // a temporary file in the target's folder (made and removed again here),

@@ -34,7 +34,7 @@ bool StartMovie(Movie& movie, const std::string& path, std::string& error)
 
 bool AddFrame(Movie& movie, std::string& error)
 {
-    if (GifFrame(movie.gif, FramePicture(), Dac(), model.host->now_ms(), error)) return true;
+    if (GifFrame(movie.gif, FramePicture(), Dac(), HostMs(), error)) return true;
     GifAbandon(std::exchange(movie.gif, nullptr));
     AbandonFile(movie.file);
     return false;
@@ -43,7 +43,7 @@ bool AddFrame(Movie& movie, std::string& error)
 // Ends the movie now and writes its end; the caller puts the file in place.
 bool EndMovie(Movie& movie, std::string& error)
 {
-    if (GifFinish(std::exchange(movie.gif, nullptr), model.host->now_ms(), error)) return true;
+    if (GifFinish(std::exchange(movie.gif, nullptr), HostMs(), error)) return true;
     AbandonFile(movie.file);
     return false;
 }

@@ -1,31 +1,35 @@
-// The headless host: no window and no sound. Time is virtual, so a run goes
-// as fast as the machine allows, unless PCHOST_REALTIME=1 makes delay sleep.
-// Keys come from PCHOST_KEYS, or else from the terminal.
+// The headless host: no window and no sound. Time is virtual, so a scripted
+// run goes as fast as the machine allows; delay sleeps when PCHOST_REALTIME=1
+// or when a person types the keys. Keys come from PCHOST_KEYS, or else from
+// the terminal.
 #include <cerrno>
+#include <chrono>
 #include <ctime>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/model.hpp"
 #include "graph/pc/core/terminal.hpp"
 
 namespace pc {
 namespace {
 
-bool realtime = false;
-bool terminal_keys = false;
+// The host's state, set by Open.
+struct HeadlessState {
+    bool realtime = false;
+    bool terminal_keys = false;
+    std::uint64_t virtual_ms = 0;  // the clock: the sum of the delays so far
+} state;
 
 bool Open(const Settings& s, std::string& error)
 {
-    model.virtual_ms = 0;
-    realtime = s.realtime;
-    terminal_keys = false;
+    state = {};
     if (!s.keys_scripted) {
-        terminal_keys = TerminalOpenKeys();
-        if (!terminal_keys) {
+        state.terminal_keys = TerminalOpenKeys();
+        if (!state.terminal_keys) {
             error = "the headless host cannot read the terminal's keys; script them with PCHOST_KEYS";
             return false;
         }
     }
+    state.realtime = RealTime();
     return true;
 }
 
@@ -33,32 +37,48 @@ void Mode(Byte) {}
 void Frame() {}
 void Tone(unsigned) {}
 
-void Sleep(unsigned ms, long long asked_ns)
+void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    model.virtual_ms += ms;
-    if (!realtime) return;
-    const long long end = asked_ns + (long long)ms * 1000000LL;
-    const timespec deadline{time_t(end / 1000000000LL), long(end % 1000000000LL)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    state.virtual_ms += std::uint64_t(ms.count());
+    if (!state.realtime) return;
+    const auto end = std::chrono::duration_cast<std::chrono::nanoseconds>((asked + ms).time_since_epoch()).count();
+    const timespec deadline{time_t(end / 1000000000), long(end % 1000000000)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR && !QuitRequested()) {
     }
 }
 
 void Poll()
 {
-    if (terminal_keys) TerminalPollKeys();
+    if (state.terminal_keys) TerminalPollKeys();
 }
 
 void WaitInput()
 {
-    if (terminal_keys) TerminalWaitKeys(100);
+    if (state.terminal_keys) TerminalWaitKeys(100);
 }
 
-bool HasKeyboard() { return terminal_keys; }
-std::uint64_t NowMs() { return model.virtual_ms; }
+std::chrono::milliseconds Now() { return std::chrono::milliseconds(state.virtual_ms); }
 void Close() { TerminalRestore(); }
+void Reset() { state = {}; }
 
 }  // namespace
 
-const Host HeadlessHost = {"headless", Open, Mode, Frame, Frame, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
+extern const Host HeadlessHost = {
+    .name = "headless",
+    .summary = "no window, no sound, virtual time",
+    .real_time = false,
+    .terminal_keys = true,
+    .open = Open,
+    .mode = Mode,
+    .frame = Frame,
+    .present = Frame,
+    .tone = Tone,
+    .sleep = Sleep,
+    .poll = Poll,
+    .wait_input = WaitInput,
+    .now = Now,
+    .close = Close,
+    .reset = Reset,
+};
 
 }  // namespace pc

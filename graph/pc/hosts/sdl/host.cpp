@@ -39,7 +39,7 @@ namespace pc {
 
 FrameExchange frames;
 
-long long NowNs() { return MonotonicNs(); }
+long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 int Hushed(int (*f)(void*), void* arg)
 {
@@ -142,9 +142,10 @@ void Mode(Byte mode)
     }
 }
 
-void Sleep(unsigned ms, long long asked_ns)
+void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    const long long deadline = asked_ns + (long long)ms * 1000000LL;
+    const long long deadline =
+        std::chrono::duration_cast<std::chrono::nanoseconds>((asked + ms).time_since_epoch()).count();
     for (;;) {
         EndIfLost();
         const long long request = SleepRequest(NowNs(), deadline, wake_late_ns, SliceNs);
@@ -169,9 +170,7 @@ void WaitInput()
     TakeInput();
 }
 
-bool HasKeyboard() { return true; }
-
-std::uint64_t NowMs() { return std::uint64_t((NowNs() - start_ns) / 1000000); }
+std::chrono::milliseconds Now() { return std::chrono::milliseconds((NowNs() - start_ns) / 1000000); }
 
 void WriteStats()
 {
@@ -217,7 +216,28 @@ void WakeProgram()
     input_came.notify_one();
 }
 
-const Host WindowHost = {"sdl", Open, Mode, Frame, PresentNow, SpeakerTone, Sleep,
-                         Poll,  WaitInput, HasKeyboard, NowMs, Close};
+void ResetSdlForTest()
+{
+    start_ns = 0;
+    hidden_for_quit = closed = loss_reported = false;
+}
+
+extern const Host SdlHost = {
+    .name = "sdl",
+    .summary = "a window, sound and keyboard",
+    .real_time = true,
+    .terminal_keys = false,
+    .open = Open,
+    .mode = Mode,
+    .frame = Frame,
+    .present = PresentNow,
+    .tone = SpeakerTone,
+    .sleep = Sleep,
+    .poll = Poll,
+    .wait_input = WaitInput,
+    .now = Now,
+    .close = Close,
+    .reset = ResetSdlForTest,
+};
 
 }  // namespace pc

@@ -114,4 +114,7 @@ void OpenSpeaker();
 void CloseSpeaker();
 void SpeakerTone(unsigned hz);  // any thread; 0 for silence
 
+// Tests only: the window host's state as at program start.
+void ResetSdlForTest();
+
 }  // namespace pc

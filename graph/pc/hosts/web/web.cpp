@@ -1,11 +1,12 @@
 // The web host: the PC model shown on the page's canvas (web/page.js), the
-// speaker through Web Audio, keys from the page's keyboard. In the web build
-// it takes the window host's place, so it is the host PCHOST's default picks.
+// speaker through Web Audio, keys from the page's keyboard: the web build's
+// default host.
 //
 // The browser runs the page between the program's calls: a wait suspends the
 // program's stack (Asyncify) and the page resumes it at the deadline. frame()
 // keeps a copy of the picture and the DAC as they stand, so the page, which
 // paints at the display's rate, always shows a whole frame.
+#include <chrono>
 #include <cstring>
 
 #include "graph/pc/core/host.hpp"
@@ -101,10 +102,10 @@ void Frame()
 
 void Present() { pchost_web_present(); }
 void Tone(unsigned hz) { pchost_web_tone(hz); }
-void Sleep(unsigned ms, long long asked_ns)
+void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    const long long spent_ms = (MonotonicNs() - asked_ns) / 1000000;
-    Wait(spent_ms < ms ? unsigned(ms - spent_ms) : 0, false);
+    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
+    Wait(spent < ms ? unsigned((ms - spent).count()) : 0, false);
 }
 
 void Poll()
@@ -119,14 +120,28 @@ void WaitInput()
     Wait(100, true);
 }
 
-bool HasKeyboard() { return true; }
-std::uint64_t NowMs() { return std::uint64_t(pchost_web_now_ms()); }
+std::chrono::milliseconds Now() { return std::chrono::milliseconds(std::uint64_t(pchost_web_now_ms())); }
 void Close() { pchost_web_close(); }
+void Reset() { hashing = false, last_yield_ms = 0; }
 
 }  // namespace
 
-const Host WebHost = {"web", Open, Mode, Frame, Present, Tone, Sleep, Poll, WaitInput, HasKeyboard, NowMs, Close};
-// The host the settings name the window: in this build, the page.
-const Host WindowHost = WebHost;
+extern const Host WebHost = {
+    .name = "web",
+    .summary = "the page: its canvas, Web Audio and keyboard",
+    .real_time = true,
+    .terminal_keys = false,
+    .open = Open,
+    .mode = Mode,
+    .frame = Frame,
+    .present = Present,
+    .tone = Tone,
+    .sleep = Sleep,
+    .poll = Poll,
+    .wait_input = WaitInput,
+    .now = Now,
+    .close = Close,
+    .reset = Reset,
+};
 
 }  // namespace pc
