@@ -5,7 +5,7 @@
 #include <cstring>
 #include <utility>
 
-#include "graph/pc/core/machine.hpp"
+#include "graph/pc/pc.hpp"
 #include "math/ieee.hpp"
 #include "math/scalar.hpp"
 
@@ -31,26 +31,17 @@ void PreCalc()
 
 namespace {
 
-// Plot's body. Drawn: the colour is not 0, so the drawn view keeps it too.
-// Lines and circles choose once per call, so an erasure costs no more than
-// it did and a drawing one store more per pixel.
-template <bool Drawn>
+// Plot's body, also that of lines and circles.
 inline void PlotPixel(std::int16_t x, std::int16_t y, Byte color)
 {
     if (x < 0 || y < 0 || x > 319 || y > 199) return;
     // A Word offset: always inside the 64 KiB of the display segment.
-    const Word offset = Word(PreCalcY[y] + x);
-    DisplayMemory[offset] = color;
-    if constexpr (Drawn) pc::DrawnLayer[offset] = color;
+    pc::WriteDisplay(Word(PreCalcY[y] + x), color);
 }
 
 }  // namespace
 
-void Plot(std::int16_t x, std::int16_t y, Byte color)
-{
-    if (color != 0) PlotPixel<true>(x, y, color);
-    else PlotPixel<false>(x, y, color);
-}
+void Plot(std::int16_t x, std::int16_t y, Byte color) { PlotPixel(x, y, color); }
 
 void ClearPalette(PaletteRegister& Color)
 {
@@ -87,7 +78,6 @@ void Swap(std::int16_t* first, std::int16_t* second) { std::swap(*first, *second
 
 namespace {
 
-template <bool Drawn>
 void CircleWalk(Word x, Word y, Word radius, Byte color)
 {
     std::int16_t target = 0;
@@ -101,14 +91,14 @@ void CircleWalk(Word x, Word y, Word radius, Byte color)
         while (b < target) {
             const std::int16_t af = std::int16_t(std::int16_t(a * 120) / 100);
             const std::int16_t bf = std::int16_t(std::int16_t(b * 120) / 100);
-            PlotPixel<Drawn>(std::int16_t(x + af), std::int16_t(y + b), color);
-            PlotPixel<Drawn>(std::int16_t(x + bf), std::int16_t(y + a), color);
-            PlotPixel<Drawn>(std::int16_t(x - af), std::int16_t(y + b), color);
-            PlotPixel<Drawn>(std::int16_t(x - bf), std::int16_t(y + a), color);
-            PlotPixel<Drawn>(std::int16_t(x - af), std::int16_t(y - b), color);
-            PlotPixel<Drawn>(std::int16_t(x - bf), std::int16_t(y - a), color);
-            PlotPixel<Drawn>(std::int16_t(x + af), std::int16_t(y - b), color);
-            PlotPixel<Drawn>(std::int16_t(x + bf), std::int16_t(y - a), color);
+            PlotPixel(std::int16_t(x + af), std::int16_t(y + b), color);
+            PlotPixel(std::int16_t(x + bf), std::int16_t(y + a), color);
+            PlotPixel(std::int16_t(x - af), std::int16_t(y + b), color);
+            PlotPixel(std::int16_t(x - bf), std::int16_t(y + a), color);
+            PlotPixel(std::int16_t(x - af), std::int16_t(y - b), color);
+            PlotPixel(std::int16_t(x - bf), std::int16_t(y - a), color);
+            PlotPixel(std::int16_t(x + af), std::int16_t(y - b), color);
+            PlotPixel(std::int16_t(x + bf), std::int16_t(y - a), color);
             ++b;
         }
         if (a == INT16_MIN) break;  // the walk is over before a could wrap
@@ -120,8 +110,7 @@ void CircleWalk(Word x, Word y, Word radius, Byte color)
 
 void Circle(Word x, Word y, Word radius, Byte color)
 {
-    if (color != 0) CircleWalk<true>(x, y, radius, color);
-    else CircleWalk<false>(x, y, radius, color);
+    CircleWalk(x, y, radius, color);
 }
 
 namespace {
@@ -169,7 +158,6 @@ void Walk(std::int32_t lg, std::int32_t sh, std::int32_t LgDelta, std::int32_t S
 
 namespace {
 
-template <bool Drawn>
 void DrawLine(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2, Byte color)
 {
     // End points are 16-bit, but their distance needs 17 bits: the deltas and
@@ -188,7 +176,7 @@ void DrawLine(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t
     }
     if (ShDelta < LgDelta) {
         Walk(xx1, yy1, LgDelta, ShDelta, LgStep, ShStep, LgDelta >> 1, 319,
-             [color](std::int32_t x, std::int32_t y) { PlotPixel<Drawn>(std::int16_t(x), std::int16_t(y), color); });
+             [color](std::int32_t x, std::int32_t y) { PlotPixel(std::int16_t(x), std::int16_t(y), color); });
     } else {
         // Steep, diagonal or a single point: walk along y. Cycle is taken
         // from the y distance before the two axes change roles.
@@ -196,7 +184,7 @@ void DrawLine(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t
         std::swap(LgDelta, ShDelta);
         std::swap(LgStep, ShStep);
         Walk(yy1, xx1, LgDelta, ShDelta, LgStep, ShStep, Cycle, 199,
-             [color](std::int32_t y, std::int32_t x) { PlotPixel<Drawn>(std::int16_t(x), std::int16_t(y), color); });
+             [color](std::int32_t y, std::int32_t x) { PlotPixel(std::int16_t(x), std::int16_t(y), color); });
     }
 }
 
@@ -204,8 +192,7 @@ void DrawLine(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t
 
 void Draw(std::int16_t xx1, std::int16_t yy1, std::int16_t xx2, std::int16_t yy2, Byte color)
 {
-    if (color != 0) DrawLine<true>(xx1, yy1, xx2, yy2, color);
-    else DrawLine<false>(xx1, yy1, xx2, yy2, color);
+    DrawLine(xx1, yy1, xx2, yy2, color);
 }
 
 void InitGraphics()

@@ -54,6 +54,22 @@ inline constexpr Word DataSeg = 0x1000;
 inline constexpr std::size_t DisplayBytes = 64000;
 extern Byte DisplayMemory[65536];
 
+namespace pc {
+// The drawn view's record, beside display memory: for each byte, the last
+// colour other than 0 drawn to it since the frame ended; 0 where none was.
+// The layer's own: written only through WriteDisplay.
+extern Byte DrawnLayer[65536];
+
+// A drawing's write of `color` at `offset` of display memory: a colour
+// other than 0 is kept for the drawn view too (PCHOST_VIEW=drawn), which
+// shows every pixel a frame drew, as a monitor showed it while drawing.
+inline void WriteDisplay(Word offset, Byte color)
+{
+    DisplayMemory[offset] = color;
+    if (color != 0) DrawnLayer[offset] = color;
+}
+}  // namespace pc
+
 // The offset in the data segment of a table of `bytes` bytes at `block`: the
 // near address that goes into dx with es = ds. The same block always gets the
 // same offset; the 64 KiB space runs full after many distinct tables, which

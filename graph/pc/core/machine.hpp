@@ -27,11 +27,6 @@ const DacTable& Dac();
 // display memory itself. Valid until the next call.
 const Byte* FramePicture();
 
-// Plot's record for the drawn view: for each byte of display memory, the last
-// colour other than 0 that Plot wrote to it since the frame ended; 0 where
-// none was.
-extern Byte DrawnLayer[65536];
-
 // Puts a key into the queue; false, and the key is dropped, when 15 are waiting.
 // An extended key has ch 0 and its scan code.
 bool QueueKey(Byte ch, Byte scan);
