@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graph/pc/core/internal.hpp"
+#include "graph/pc/core/terminal.hpp"
 
 Byte DisplayMemory[65536];
 
@@ -15,6 +16,7 @@ void ResetForTest(const Settings& s)
 {
     TraceClose(model.trace);
     for (const Host* host : Hosts()) host->reset();
+    ResetTerminalForTest();
     model = Model{};
     model.started = true;
     model.settings = s;

@@ -1,12 +1,11 @@
 #include "graph/pc/core/terminal.hpp"
 
 #include <cerrno>
+#include <chrono>
 #include <csignal>
-#include <cstdio>
 #include <cstring>
 #include <poll.h>
 #include <termios.h>
-#include <time.h>
 #include <unistd.h>
 
 #include "graph/pc/core/machine.hpp"
@@ -14,23 +13,17 @@
 namespace pc {
 namespace {
 
-termios saved_mode;
-volatile bool keys_raw = false;
-volatile bool attributes_changed = false;
-bool keys_gone = false;  // end of file or an error: no key will come again
-
-unsigned char pending[64];
-std::size_t pending_n = 0;
-long long pending_since_ms = 0;  // when the bytes held in `pending` arrived
+// The keyboard's state, from TerminalOpenKeys to TerminalRestore.
+struct TerminalState {
+    termios saved_mode{};
+    volatile bool keys_raw = false;
+    bool keys_gone = false;  // end of file or an error: no key will come again
+    unsigned char pending[64]{};
+    std::size_t pending_n = 0;
+    std::chrono::steady_clock::time_point pending_since{};  // when the bytes held in `pending` arrived
+} state;
 // An escape sequence arrives in one piece; an Esc alone is followed by nothing.
-constexpr long long SequenceWaitMs = 30;
-
-long long NowMs()
-{
-    timespec t{};
-    clock_gettime(CLOCK_MONOTONIC, &t);
-    return (long long)t.tv_sec * 1000 + t.tv_nsec / 1000000;
-}
+constexpr std::chrono::milliseconds SequenceWait{30};
 
 struct Sequence {
     const char* text;  // after ESC
@@ -45,27 +38,13 @@ constexpr Sequence sequences[] = {
     {"[20~", 67}, {"[21~", 68}, {"[23~", 133}, {"[24~", 134},
 };
 
-void Write(const char* text)
-{
-    std::size_t n = std::strlen(text);
-    while (n > 0) {
-        const ssize_t w = ::write(STDOUT_FILENO, text, n);
-        if (w <= 0) {
-            if (w < 0 && errno == EINTR) continue;
-            return;
-        }
-        text += w;
-        n -= std::size_t(w);
-    }
-}
-
 void Queue(Byte ch, Byte scan) { QueueKey(ch, scan); }
 
 // The terminal is gone (hung up, closed, failing): the program is asked to
 // end as a hang-up asks it, and the terminal is read no more.
 void KeysGone()
 {
-    keys_gone = true;
+    state.keys_gone = true;
     RequestQuit(SIGHUP);
 }
 
@@ -74,24 +53,21 @@ void KeysGone()
 void ReadAvailable(bool final, bool ready = false)
 {
     for (;;) {
-        const bool was_empty = pending_n == 0;
-        if (pending_n < sizeof pending) {
+        const bool was_empty = state.pending_n == 0;
+        if (state.pending_n < sizeof state.pending) {
             // In raw mode with VMIN 0 a read of nothing is no typing, not an end.
-            const ssize_t r = ::read(STDIN_FILENO, pending + pending_n, sizeof pending - pending_n);
-            if (r > 0) pending_n += std::size_t(r);
+            const ssize_t r = ::read(STDIN_FILENO, state.pending + state.pending_n, sizeof state.pending - state.pending_n);
+            if (r > 0) state.pending_n += std::size_t(r);
             if ((r == 0 && ready) || (r < 0 && errno != EAGAIN && errno != EINTR)) KeysGone();
             ready = false;
         }
-        const std::size_t used = DecodeKeys(pending, pending_n, final, Queue);
-        std::memmove(pending, pending + used, pending_n - used);
-        pending_n -= used;
-        if (pending_n > 0 && (was_empty || used > 0)) pending_since_ms = NowMs();
+        const std::size_t used = DecodeKeys(state.pending, state.pending_n, final, Queue);
+        std::memmove(state.pending, state.pending + used, state.pending_n - used);
+        state.pending_n -= used;
+        if (state.pending_n > 0 && (was_empty || used > 0)) state.pending_since = std::chrono::steady_clock::now();
         if (used == 0) return;
     }
 }
-
-// ANSI colour number of a PC colour 0..7 (the two orders differ).
-constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 
 }  // namespace
 
@@ -130,36 +106,36 @@ std::size_t DecodeKeys(const unsigned char* bytes, std::size_t n, bool final, Ke
 
 bool TerminalOpenKeys()
 {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
-    termios raw = saved_mode;
+    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &state.saved_mode) != 0) return false;
+    termios raw = state.saved_mode;
     raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
     raw.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
     if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
-    keys_raw = true;
-    keys_gone = false;
+    state.keys_raw = true;
+    state.keys_gone = false;
     return true;
 }
 
 void TerminalPollKeys()
 {
-    if (!keys_raw || keys_gone) return;
+    if (!state.keys_raw || state.keys_gone) return;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (::poll(&fd, 1, 0) > 0) {
         if (fd.revents & POLLIN) ReadAvailable(false, true);
         else KeysGone();  // hung up or failing, with nothing left to read
     }
-    if (!keys_gone && pending_n > 0 && NowMs() - pending_since_ms >= SequenceWaitMs) ReadAvailable(true);
+    if (!state.keys_gone && state.pending_n > 0 && std::chrono::steady_clock::now() - state.pending_since >= SequenceWait) ReadAvailable(true);
 }
 
 void TerminalWaitKeys(int timeout_ms)
 {
-    if (!keys_raw || keys_gone) return;
+    if (!state.keys_raw || state.keys_gone) return;
     pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (pending_n > 0) {
+    if (state.pending_n > 0) {
         // An escape sequence is cut short: the rest comes at once or never.
-        if (::poll(&fd, 1, int(SequenceWaitMs)) <= 0) ReadAvailable(true);
+        if (::poll(&fd, 1, int(SequenceWait.count())) <= 0) ReadAvailable(true);
         else ReadAvailable(false);
         return;
     }
@@ -170,42 +146,17 @@ void TerminalWaitKeys(int timeout_ms)
 
 void TerminalRestore()
 {
-    if (keys_raw) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
-        keys_raw = false;
+    if (state.keys_raw) {
+        tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_mode);
+        state.keys_raw = false;
     }
-    if (attributes_changed) {
-        Write("\033[0m");
-        attributes_changed = false;
-    }
+    ConsoleRestore();
 }
 
-void TerminalTextColor(int color)
+void ResetTerminalForTest()
 {
-    if (!isatty(STDOUT_FILENO)) return;
-    char text[16];
-    const int c = color & 15;
-    std::snprintf(text, sizeof text, "\033[%dm", (c >= 8 ? 90 : 30) + ansi[c & 7]);
-    std::fflush(stdout);
-    Write(text);
-    attributes_changed = true;
-}
-
-void TerminalTextBackground(int color)
-{
-    if (!isatty(STDOUT_FILENO)) return;
-    char text[16];
-    std::snprintf(text, sizeof text, "\033[%dm", 40 + ansi[color & 7]);
-    std::fflush(stdout);
-    Write(text);
-    attributes_changed = true;
-}
-
-void TerminalClear()
-{
-    if (!isatty(STDOUT_FILENO)) return;
-    std::fflush(stdout);
-    Write("\033[2J\033[H");
+    state = {};
+    ConsoleResetForTest();
 }
 
 }  // namespace pc

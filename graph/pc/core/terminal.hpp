@@ -18,6 +18,8 @@ void TerminalWaitKeys(int timeout_ms);
 // Restores standard input's mode and resets the text attributes, if changed.
 // Async-signal-safe.
 void TerminalRestore();
+// Tests only: the keyboard and the console as at program start.
+void ResetTerminalForTest();
 
 // Decodes typed bytes into PC keys: characters as they are, Enter 13,
 // Backspace 8, and the cursor, editing and function keys as 0 + scan code.
@@ -26,10 +28,13 @@ void TerminalRestore();
 using KeySink = void (*)(Byte ch, Byte scan);
 std::size_t DecodeKeys(const unsigned char* bytes, std::size_t n, bool final, KeySink key);
 
-// PC text attributes (colours 0..15): written as ANSI sequences when standard
-// output is a terminal, and nothing otherwise.
+// PC text attributes (colours 0..15), console.cpp: written as ANSI sequences
+// when standard output is a terminal, and nothing otherwise.
 void TerminalTextColor(int color);
 void TerminalTextBackground(int color);
 void TerminalClear();
+// Resets the attributes, if changed. Async-signal-safe.
+void ConsoleRestore();
+void ConsoleResetForTest();
 
 }  // namespace pc
