@@ -29,17 +29,57 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/pcgraphConfigVersion.cmak
 install(FILES ${PROJECT_BINARY_DIR}/pcgraphConfig.cmake ${PROJECT_BINARY_DIR}/pcgraphConfigVersion.cmake
   DESTINATION ${_dir})
 
-# pkg-config. graph's own dependencies, by their pkg-config names, matter to
-# static links only (pkg-config --static).
-set(PCGRAPH_PC_REQUIRES_PRIVATE zlib libgif)
-if(PCGRAPH_SDL)
-  list(APPEND PCGRAPH_PC_REQUIRES_PRIVATE sdl2)
+# pkg-config, so that the ordinary line works for either kind of build:
+#   g++ myprogram.cpp $(pkg-config --cflags --libs pcgraph)
+# Cflags asks for C++20, which the headers need (g++ 12 defaults to C++17).
+# graph's own dependencies, by their pkg-config names: a static archive
+# needs them on every link (Requires), a shared library only for
+# pkg-config --static (Requires.private).
+set(_pc_deps "")
+if(PCGRAPH_PICTURES)
+  list(APPEND _pc_deps zlib libgif)
 endif()
-list(JOIN PCGRAPH_PC_REQUIRES_PRIVATE " " PC_REQUIRES_PRIVATE)
+if(PCGRAPH_SDL)
+  list(APPEND _pc_deps sdl2)
+endif()
+list(JOIN _pc_deps " " _pc_deps)
+if(BUILD_SHARED_LIBS)
+  set(PC_REQUIRES "")
+  set(PC_REQUIRES_PRIVATE "${_pc_deps}")
+else()
+  set(PC_REQUIRES "${_pc_deps}")
+  set(PC_REQUIRES_PRIVATE "")
+endif()
 # The file names its prefix relative to itself, so the tree can be installed
 # with --prefix anywhere.
 set(_pc_dir ${CMAKE_INSTALL_LIBDIR}/pkgconfig)
 file(RELATIVE_PATH PC_TO_PREFIX ${CMAKE_INSTALL_PREFIX}/${_pc_dir} ${CMAKE_INSTALL_PREFIX})
 string(REGEX REPLACE "/$" "" PC_TO_PREFIX "${PC_TO_PREFIX}")
+# A shared library in a folder that the loader does not search by itself
+# ($HOME/.local/lib, /opt/...) is found through a run path that the
+# program's link gets from Libs. The prefix is only known at install time
+# (cmake --install --prefix), so both files are made and the install picks
+# one; the folders the compiler links from by default count as the loader's.
+set(PC_LIBS_RPATH "")
 configure_file(cmake/pcgraph.pc.in ${PROJECT_BINARY_DIR}/pcgraph.pc @ONLY)
-install(FILES ${PROJECT_BINARY_DIR}/pcgraph.pc DESTINATION ${_pc_dir})
+if(BUILD_SHARED_LIBS)
+  set(PC_LIBS_RPATH " -Wl,-rpath,\${libdir}")
+  configure_file(cmake/pcgraph.pc.in ${PROJECT_BINARY_DIR}/pcgraph-rpath.pc @ONLY)
+  # graph finds math beside it, whatever the program's run path.
+  set_target_properties(graph PROPERTIES INSTALL_RPATH "$ORIGIN")
+  set(_system_libdirs ${CMAKE_CXX_IMPLICIT_LINK_DIRECTORIES} ${CMAKE_PLATFORM_IMPLICIT_LINK_DIRECTORIES})
+  install(CODE "
+    set(_libdir \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_LIBDIR}\")
+    file(REAL_PATH \"\${_libdir}\" _libdir)
+    set(_pc \"${PROJECT_BINARY_DIR}/pcgraph-rpath.pc\")
+    foreach(_dir ${_system_libdirs})
+      file(REAL_PATH \"\${_dir}\" _dir)
+      if(_dir STREQUAL _libdir)
+        set(_pc \"${PROJECT_BINARY_DIR}/pcgraph.pc\")
+      endif()
+    endforeach()
+    file(INSTALL DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${_pc_dir}\" TYPE FILE RENAME pcgraph.pc FILES \"\${_pc}\")
+  ")
+else()
+  install(FILES ${PROJECT_BINARY_DIR}/pcgraph.pc DESTINATION ${_pc_dir})
+endif()

@@ -3,6 +3,10 @@
 // and the axis and palette display.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "pcgraph's headers need C++20: compile with -std=c++20 (g++ 10 or newer)"
+#endif
+
 #include "graph/axis.hpp"
 #include "graph/palette.hpp"
 #include "graph/pc/pc.hpp"

@@ -167,14 +167,14 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     const RunResult end = FinishProgram(run, 5);
     ASSERT_EQ(end.status, 0) << end.err;
     EXPECT_EQ(end.err, "pchost: wrote threebody-0001.png\npchost: recording (the same key ends it)\n"
-                       "pchost: wrote threebody-0002.gif\n");
+                       "pchost: wrote threebody-0001.gif\n");
     IndexedImage shot;
     ASSERT_TRUE(ReadIndexedPng(run.folder + "/threebody-0001.png", shot));
     long triangle = 0;
     for (int y = 64; y < 200; ++y)
         for (int x = 64; x < 320; ++x) triangle += shot.pixels[std::size_t(y) * 320 + std::size_t(x)] == 35;
     EXPECT_GT(triangle, 20) << "the frame as the window shows it";
-    const std::string gif = ReadText(run.folder + "/threebody-0002.gif");
+    const std::string gif = ReadText(run.folder + "/threebody-0001.gif");
     EXPECT_EQ(gif.substr(0, 6), "GIF89a");
     EXPECT_EQ(gif.back(), ';') << "a whole file, its trailer last";
     const std::string trace = ReadText(run.folder + "/t");

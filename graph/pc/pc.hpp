@@ -16,6 +16,10 @@
 // segment ends the program with a message: there are no stray reads.
 #pragma once
 
+#if __cplusplus < 202002L
+#error "pcgraph's headers need C++20: compile with -std=c++20 (g++ 10 or newer)"
+#endif
+
 #include <bit>
 #include <cstddef>
 

@@ -64,21 +64,16 @@ set(drawn "${VERSION} ${VERSION}\n0.6 0.8 35 251\n")
 step(${CMAKE_COMMAND} -S ${CONSUMER} -B ${WORK}/cmake -G ${GENERATOR} -DCMAKE_CXX_COMPILER=${CXX}
      -DCMAKE_PREFIX_PATH=${prefix} "-DCMAKE_CXX_FLAGS=${FLAGS}" "-DCMAKE_EXE_LINKER_FLAGS=${FLAGS}")
 step(${CMAKE_COMMAND} --build ${WORK}/cmake)
-# Through pkg-config, in one compiler call; a static link needs --static for
-# graph's own dependencies.
+# Through pkg-config, by the ordinary line and nothing else: no -std, no
+# --static, no run path of one's own; the program then runs without
+# LD_LIBRARY_PATH.
 set(ENV{PKG_CONFIG_PATH} ${prefix}/lib/pkgconfig)
-set(static_option "")
-if(KIND STREQUAL "static")
-  set(static_option --static)
-endif()
-step(${PKG_CONFIG} ${static_option} --cflags --libs pcgraph)
+step(${PKG_CONFIG} --cflags --libs pcgraph)
 separate_arguments(pc_flags UNIX_COMMAND "${out}")
-step(${PKG_CONFIG} --variable=libdir pcgraph)
-string(STRIP "${out}" libdir)
 separate_arguments(flags UNIX_COMMAND "${FLAGS}")
 file(MAKE_DIRECTORY ${WORK}/pkg-config)
-step(${CXX} -std=c++20 ${flags} ${CONSUMER}/main.cpp -o ${WORK}/pkg-config/consumer ${pc_flags}
-     -Wl,-rpath,${libdir})
+step(${CXX} ${flags} ${CONSUMER}/main.cpp -o ${WORK}/pkg-config/consumer ${pc_flags})
+unset(ENV{LD_LIBRARY_PATH})
 
 foreach(consumer ${WORK}/cmake/consumer ${WORK}/pkg-config/consumer)
   step(${CMAKE_COMMAND} -E env ${headless} ${consumer})

@@ -51,7 +51,8 @@ struct Model {
     Movie capture;                     // started and stopped by Alt+Ctrl+F5
     bool shot_asked = false;           // Ctrl+F5: a screenshot at the next frame's end
     bool capture_toggle_asked = false;  // Alt+Ctrl+F5, likewise
-    unsigned capture_number = 0;       // the last number a capture's name was tried with
+    unsigned screenshot_number = 0;    // the last number a screenshot's name was tried with
+    unsigned movie_number = 0;         // and a captured GIF's: each kind counts from 1
 
     // The adapter.
     Byte mode = TextMode;

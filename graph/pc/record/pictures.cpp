@@ -48,19 +48,19 @@ bool EndMovie(Movie& movie, std::string& error)
     return false;
 }
 
-// A capture's name in the current folder: the program's, numbered.
-std::string CaptureName(const char* extension)
+// A capture's name in the current folder: the program's, numbered by kind.
+std::string CaptureName(const char* extension, unsigned& last)
 {
     char number[16];
-    std::snprintf(number, sizeof number, "-%04u.", ++model.capture_number);
+    std::snprintf(number, sizeof number, "-%04u.", ++last);
     return ProgramName() + number + extension;
 }
 
 // Puts a finished capture under the first free name.
 bool PlaceCapture(PendingFile& file, std::string& error)
 {
-    while (model.capture_number < 9999) {
-        file.path = CaptureName("gif");
+    while (model.movie_number < 9999) {
+        file.path = CaptureName("gif", model.movie_number);
         if (CommitFile(file, false, error)) return true;
         if (errno != EEXIST) return false;
     }
@@ -76,9 +76,9 @@ void SaveScreenshot()
     bool saved = false;
     if (Encode("capture.png", data, error)) {
         do {
-            name = CaptureName("png");
+            name = CaptureName("png", model.screenshot_number);
             saved = WriteFileNew(name, data.data(), data.size(), error);
-        } while (!saved && errno == EEXIST && model.capture_number < 9999);
+        } while (!saved && errno == EEXIST && model.screenshot_number < 9999);
     }
     if (saved) std::fprintf(stderr, "pchost: wrote %s\n", name.c_str());
     else std::fprintf(stderr, "pchost: no screenshot: %s\n", error.c_str());
@@ -89,8 +89,8 @@ void ToggleCapture()
     std::string error;
     Movie& movie = model.capture;
     if (!movie.gif) {
-        if (StartMovie(movie, CaptureName("gif"), error) && AddFrame(movie, error)) {
-            --model.capture_number;  // the name is taken when the recording ends
+        if (StartMovie(movie, CaptureName("gif", model.movie_number), error) && AddFrame(movie, error)) {
+            --model.movie_number;  // the name is taken when the recording ends
             std::fprintf(stderr, "pchost: recording (the same key ends it)\n");
         } else {
             std::fprintf(stderr, "pchost: no recording: %s\n", error.c_str());
