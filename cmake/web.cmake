@@ -1,11 +1,13 @@
 # Programs as web pages, in a build with emscripten's toolchain (emcmake cmake):
 #
-#   pcgraph_add_web_page(<target> [DESTINATION <folder>])
+#   pcgraph_add_web_page(<target> [DESTINATION <folder>] [PICTURE <png>] [DESCRIPTION <text>])
 #
 # makes the executable <target>, linked with pcgraph::graph, into NAME.js and
 # NAME.wasm beside its page NAME.html and the pages' shared page.js, in
 # <folder> (by default the target's RUNTIME_OUTPUT_DIRECTORY, or else its
 # build folder). NAME is the target's OUTPUT_NAME, or else the target's name.
+# Each folder of pages gets an index.html that lists them, each with its
+# PICTURE (copied as NAME.png; 320 x 200 is shown at 4:3) and DESCRIPTION.
 # In a native build it does nothing, so that one CMakeLists.txt builds both.
 # Available to a project that includes this one with add_subdirectory.
 
@@ -13,7 +15,7 @@ function(pcgraph_add_web_page target)
   if(NOT EMSCRIPTEN)
     return()
   endif()
-  cmake_parse_arguments(PARSE_ARGV 1 _web "" "DESTINATION" "")
+  cmake_parse_arguments(PARSE_ARGV 1 _web "" "DESTINATION;PICTURE;DESCRIPTION" "")
   if(_web_UNPARSED_ARGUMENTS)
     message(FATAL_ERROR "pcgraph_add_web_page(${target}): unknown arguments ${_web_UNPARSED_ARGUMENTS}")
   endif()
@@ -53,6 +55,47 @@ function(pcgraph_add_web_page target)
   configure_file(${_root}/web/page.js ${_folder}/page.js COPYONLY)
   set(PROGRAM ${_name})
   configure_file(${_root}/web/page.html.in ${_folder}/${_name}.html @ONLY)
+
+  # The folder's index: an entry for the page, written once every page is known.
+  set(_image "<span class=\"none\">no picture</span>")
+  if(_web_PICTURE)
+    get_filename_component(_picture ${_web_PICTURE} ABSOLUTE BASE_DIR ${CMAKE_CURRENT_SOURCE_DIR})
+    configure_file(${_picture} ${_folder}/${_name}.png COPYONLY)
+    set(_image "<img src=\"${_name}.png\" alt=\"\">")
+  endif()
+  _pcgraph_html(_about "${_web_DESCRIPTION}")
+  _pcgraph_html(_title "${_name}")
+  string(MD5 _key "${_folder}")
+  set_property(GLOBAL APPEND PROPERTY PCGRAPH_WEB_FOLDERS ${_folder})
+  set_property(GLOBAL APPEND_STRING PROPERTY PCGRAPH_WEB_PAGES_${_key}
+    "<li><a href=\"${_name}.html\">${_image}<span class=\"name\">${_title}</span><span class=\"about\">${_about}</span></a></li>\n")
+  get_property(_deferred GLOBAL PROPERTY PCGRAPH_WEB_INDEXES)
+  if(NOT _deferred)
+    set_property(GLOBAL PROPERTY PCGRAPH_WEB_INDEXES ON)
+    cmake_language(DEFER DIRECTORY ${CMAKE_SOURCE_DIR} CALL _pcgraph_web_indexes)
+  endif()
+endfunction()
+
+# Text as HTML: the characters that would be markup, escaped.
+function(_pcgraph_html out text)
+  string(REPLACE "&" "&amp;" text "${text}")
+  string(REPLACE "<" "&lt;" text "${text}")
+  string(REPLACE ">" "&gt;" text "${text}")
+  string(REPLACE "\"" "&quot;" text "${text}")
+  set(${out} "${text}" PARENT_SCOPE)
+endfunction()
+
+# At the end of the top-level project: index.html in each folder of pages.
+function(_pcgraph_web_indexes)
+  get_filename_component(_root ${CMAKE_CURRENT_FUNCTION_LIST_DIR}/.. ABSOLUTE)
+  get_property(_folders GLOBAL PROPERTY PCGRAPH_WEB_FOLDERS)
+  list(REMOVE_DUPLICATES _folders)
+  _pcgraph_html(TITLE "${CMAKE_PROJECT_NAME}: programs on a web page")
+  foreach(_folder IN LISTS _folders)
+    string(MD5 _key "${_folder}")
+    get_property(PAGES GLOBAL PROPERTY PCGRAPH_WEB_PAGES_${_key})
+    configure_file(${_root}/web/index.html.in ${_folder}/index.html @ONLY)
+  endforeach()
 endfunction()
 
 if(EMSCRIPTEN)

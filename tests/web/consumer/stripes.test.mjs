@@ -24,3 +24,10 @@ test('the page of a program built through add_subdirectory runs to its end', asy
   assert.equal(output, `stripes: ${steps} steps\n`);
   assert.equal(await page.evaluate(() => document.title), 'stripes');
 });
+
+test('the folder of the page has an index of it, with no picture', async () => {
+  const page = await browser.open('index');
+  const entries = await page.evaluate(() => [...document.querySelectorAll('li a')].map((a) => ({
+    href: a.getAttribute('href'), name: a.querySelector('.name').textContent, picture: !!a.querySelector('img') })));
+  assert.deepEqual(entries, [{ href: 'stripes.html', name: 'stripes', picture: false }]);
+});
