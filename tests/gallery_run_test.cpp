@@ -1,8 +1,8 @@
 // The example program, headless, ended by a scripted key.
 #include <gtest/gtest.h>
 
-#include "tests/png_read.hpp"
-#include "tests/run_program.hpp"
+#include "testing/png_read.hpp"
+#include "testing/child.hpp"
 
 namespace {
 

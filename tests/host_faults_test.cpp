@@ -22,7 +22,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/run_program.hpp"
+#include "testing/child.hpp"
 
 namespace {
 

@@ -13,9 +13,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gif_read.hpp"
-#include "tests/png_read.hpp"
-#include "tests/run_program.hpp"
+#include "testing/gif_read.hpp"
+#include "testing/png_read.hpp"
+#include "testing/child.hpp"
 
 namespace {
 

@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/golden.hpp"
-#include "tests/png_read.hpp"
-#include "tests/run_program.hpp"
+#include "testing/golden.hpp"
+#include "testing/png_read.hpp"
+#include "testing/child.hpp"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "math/math.hpp"
-#include "tests/child.hpp"
+#include "testing/child.hpp"
 
 namespace {
 
@@ -123,7 +123,7 @@ TEST(Vectors, Normalize)
     EXPECT_EQ(Of(b), (V{1, 0, 0}));
     // The message goes to standard output, and the program ends with status 1.
     for (V zero : {V{0, 0, 0}, V{-0.0f, 0, 0}, V{std::numeric_limits<float>::quiet_NaN(), 0, 0}}) {
-        const ChildEnd end = RunInChild([&] { VecNormalize(zero.data()); });
+        const RunResult end = RunInChild([&] { VecNormalize(zero.data()); });
         EXPECT_EQ(end.status, 1) << zero[0];
         EXPECT_EQ(end.out, "Zero-Length Vectors cannot be Normalized\n") << zero[0];
     }

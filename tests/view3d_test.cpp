@@ -4,7 +4,7 @@
 
 #include "graph/graph.hpp"
 #include "math/math.hpp"
-#include "tests/screen.hpp"
+#include "testing/screen.hpp"
 
 namespace {
 

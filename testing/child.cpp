@@ -1,7 +1,8 @@
-#include "tests/run_program.hpp"
+#include "testing/child.hpp"
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -9,12 +10,11 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 extern char** environ;
 
@@ -25,9 +25,42 @@ double Seconds()
     return double(t.tv_sec) + t.tv_nsec * 1e-9;
 }
 
+int ExitStatus(int wait_status)
+{
+    return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
+}
+
+bool WaitFor(const std::function<bool()>& ready, double timeout_s)
+{
+    const double deadline = Seconds() + timeout_s;
+    for (;;) {
+        if (ready()) return true;
+        if (Seconds() > deadline) return false;
+        usleep(5000);  // a poll: the event is what ends the wait
+    }
+}
+
+bool WaitForLines(const std::string& path, std::size_t lines, double timeout_s)
+{
+    return WaitFor([&] {
+        const std::string text = ReadText(path);
+        std::size_t n = 0;
+        for (char c : text) n += c == '\n';
+        return n >= lines;
+    }, timeout_s);
+}
+
+bool WaitForText(const std::string& path, const std::string& text, double timeout_s)
+{
+    return WaitFor([&] { return ReadText(path).find(text) != std::string::npos; }, timeout_s);
+}
+
 std::string FreshFolder(const std::string& name)
 {
-    const std::string dir = testing::TempDir() + "pcgraph-" + name;
+    // The folder Google Test's TempDir() names, without Google Test.
+    std::string tmp = std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp/";
+    if (tmp.empty() || tmp.back() != '/') tmp += '/';
+    const std::string dir = tmp + "pcgraph-" + name;
     std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
     return dir;
 }
@@ -68,7 +101,58 @@ bool Inherited(const std::string& var)
     return true;
 }
 
+// Waits until `pid` ends (its ExitStatus, and its CPU time in `use`) or the
+// deadline passes (-1, the child killed and reaped).
+int Reap(pid_t pid, double deadline, rusage* use)
+{
+    int status = 0;
+    for (;;) {
+        const pid_t r = wait4(pid, &status, WNOHANG, use);
+        if (r == pid) return ExitStatus(status);
+        if (r < 0) return -1;
+        if (Seconds() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &status, 0);
+            return -1;
+        }
+        usleep(2000);
+    }
+}
+
 }  // namespace
+
+RunResult RunInChild(const std::function<void()>& f, double timeout_s)
+{
+    RunResult result;
+    int fds[2];
+    if (pipe(fds) != 0) return result;
+    std::fflush(nullptr);
+    const double start = Seconds();
+    const pid_t pid = fork();
+    if (pid == 0) {
+        close(fds[0]);
+        dup2(fds[1], 1);
+        f();
+        std::fflush(nullptr);
+        _exit(0);
+    }
+    close(fds[1]);
+    const double deadline = start + timeout_s;
+    char buffer[256];
+    for (;;) {
+        pollfd p{fds[0], POLLIN, 0};
+        const int left_ms = int((deadline - Seconds()) * 1000);
+        if (left_ms <= 0 || poll(&p, 1, left_ms) <= 0) break;
+        const ssize_t n = read(fds[0], buffer, sizeof buffer);
+        if (n <= 0) break;
+        result.out.append(buffer, std::size_t(n));
+    }
+    close(fds[0]);
+    rusage use{};
+    result.status = pid > 0 ? Reap(pid, deadline, &use) : -1;
+    result.seconds = Seconds() - start;
+    return result;
+}
 
 Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env, const std::string& input)
@@ -101,25 +185,11 @@ Started StartProgram(const std::string& program, const std::string& folder,
 RunResult FinishProgram(const Started& started, double timeout_s)
 {
     RunResult result;
-    const double deadline = Seconds() + timeout_s;
     if (started.pid > 0) {
-        int status = 0;
-        for (;;) {
-            rusage use{};
-            const pid_t r = wait4(started.pid, &status, WNOHANG, &use);
-            if (r == started.pid) {
-                result.status = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-                result.cpu_seconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
-                                     (use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
-                break;
-            }
-            if (Seconds() > deadline) {
-                kill(started.pid, SIGKILL);
-                waitpid(started.pid, &status, 0);
-                break;
-            }
-            usleep(2000);
-        }
+        rusage use{};
+        result.status = Reap(started.pid, Seconds() + timeout_s, &use);
+        result.cpu_seconds = double(use.ru_utime.tv_sec + use.ru_stime.tv_sec) +
+                             double(use.ru_utime.tv_usec + use.ru_stime.tv_usec) * 1e-6;
     }
     result.seconds = Seconds() - started.start;
     result.out = ReadText(started.folder + "/stdout");
