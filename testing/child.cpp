@@ -55,12 +55,38 @@ bool WaitForText(const std::string& path, const std::string& text, double timeou
     return WaitFor([&] { return ReadText(path).find(text) != std::string::npos; }, timeout_s);
 }
 
+namespace {
+
+// One folder a process, so that runs of the tests side by side (other
+// builds, other users) never share one; removed when the process that made
+// it ends (not a forked child that exits).
+const std::string& ProcessFolder()
+{
+    static const pid_t owner = getpid();
+    // Never destroyed: the exit handler runs after the destructors of statics made after it.
+    static const std::string& folder = *new std::string([] {
+        // The folder Google Test's TempDir() names, without Google Test.
+        std::string tmp = std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp/";
+        if (tmp.empty() || tmp.back() != '/') tmp += '/';
+        std::string pattern = tmp + "pcgraph-XXXXXX";
+        if (!mkdtemp(pattern.data())) {
+            std::perror(("cannot make a folder " + pattern).c_str());
+            std::abort();
+        }
+        return pattern;
+    }());
+    static const int removed_at_exit = std::atexit([] {
+        if (getpid() == owner) std::system(("rm -rf '" + folder + "'").c_str());
+    });
+    (void)removed_at_exit;
+    return folder;
+}
+
+}  // namespace
+
 std::string FreshFolder(const std::string& name)
 {
-    // The folder Google Test's TempDir() names, without Google Test.
-    std::string tmp = std::getenv("TEST_TMPDIR") ? std::getenv("TEST_TMPDIR") : "/tmp/";
-    if (tmp.empty() || tmp.back() != '/') tmp += '/';
-    const std::string dir = tmp + "pcgraph-" + name;
+    const std::string dir = ProcessFolder() + "/" + name;
     std::system(("rm -rf '" + dir + "' && mkdir -p '" + dir + "'").c_str());
     return dir;
 }
