@@ -25,7 +25,7 @@
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/record/gif.hpp"
 #include "graph/pc/record/png.hpp"
-#include "tests/screen.hpp"
+#include "testing/screen.hpp"
 #include "threebody/bodies.hpp"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include "graph/graph.hpp"
 #include "graph/pc/core/machine.hpp"
-#include "tests/screen.hpp"
+#include "testing/screen.hpp"
 
 namespace {
 

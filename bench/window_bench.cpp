@@ -17,8 +17,8 @@
 
 #include "graph/graph.hpp"
 #include "graph/pc/core/host.hpp"
-#include "tests/run_program.hpp"
-#include "tests/xserver.hpp"
+#include "testing/child.hpp"
+#include "testing/xserver.hpp"
 
 namespace {
 

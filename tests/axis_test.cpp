@@ -5,10 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/golden.hpp"
+#include "testing/golden.hpp"
 
 #include "graph/graph.hpp"
-#include "tests/screen.hpp"
+#include "testing/screen.hpp"
 
 namespace {
 

@@ -1,8 +1,12 @@
 // The example program, headless, ended by a scripted key.
+#include <cstdio>
+#include <string>
+
 #include <gtest/gtest.h>
 
-#include "tests/png_read.hpp"
-#include "tests/run_program.hpp"
+#include "testing/child.hpp"
+#include "testing/golden.hpp"
+#include "testing/png_read.hpp"
 
 namespace {
 
@@ -24,6 +28,16 @@ TEST(GalleryRun, DrawsCyclesAndEndsOnAKey)
     const std::string trace = ReadText(dir + "/t");
     EXPECT_NE(trace.find(" getch 27\n"), std::string::npos);
     EXPECT_NE(trace.find(" mode 3\n"), std::string::npos);
+
+    // Its pictures over the run: the drawing, the palette as it turns.
+    for (int n : {1, 2, 13, 25}) {
+        char name[32];
+        std::snprintf(name, sizeof name, "/frame-%06d.png", n);
+        IndexedImage frame;
+        ASSERT_TRUE(ReadIndexedPng(dir + name, frame)) << name;
+        ExpectGolden("gallery frame " + std::to_string(n), Fingerprint(frame.pixels.data(), frame.pixels.size(), frame.palette));
+    }
+    ExpectGolden("gallery screenshot", Fingerprint(shot.pixels.data(), shot.pixels.size(), shot.palette));
 }
 
 }  // namespace

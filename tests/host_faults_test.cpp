@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,7 +23,7 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/run_program.hpp"
+#include "testing/child.hpp"
 
 namespace {
 
@@ -152,19 +153,20 @@ TEST(HostFaults, ATraceThatCannotBeWrittenStopsTheRun)
 }
 
 // In real time the trace can be watched: whole lines, each frame's by the
-// end of its pause, and a killed run leaves no half line.
+// end of its pause, and a killed run leaves no half line. The run is
+// looked at once ten lines are in.
 TEST(HostFaults, ARealTimeTraceIsInTheFileAsTheRunGoes)
 {
     const Started run = StartProgram(program, FreshFolder("live"),
                                      {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"}, {"PCHOST_REALTIME", "1"},
                                       {"PCHOST_TRACE", "t"}});
-    usleep(300000);
+    ASSERT_TRUE(WaitForLines(run.folder + "/t", 10)) << "no trace as the run goes";
     const std::string early = ReadText(run.folder + "/t");
     kill(run.pid, SIGKILL);
     FinishProgram(run, 5);
     const std::string killed = ReadText(run.folder + "/t");
     for (const std::string* trace : {&early, &killed}) {
-        ASSERT_GE(Lines(*trace).size(), 10u) << "at 5 ms a frame, some 60 frames in";
+        ASSERT_GE(Lines(*trace).size(), 10u);
         EXPECT_EQ(trace->back(), '\n');
     }
     EXPECT_EQ(Lines(early)[0], "0 mode 19");
@@ -195,23 +197,25 @@ TEST(HostFaults, ClosedStandardDescriptorsTakeNothingOfOurs)
     }
 }
 
-// A screenshot whose target turns into a folder during the run: the run
-// ends with one line, not one from the mode switch and one from the exit.
+// A screenshot whose target turns into a folder during the run (once its
+// first frame is in the trace): the run ends with one line, not one from the
+// mode switch and one from the exit.
 TEST(HostFaults, AScreenshotThatCannotBeWrittenSaysSoOnce)
 {
     const Started run = StartProgram(program, FreshFolder("shot-once"),
                                      {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"}, {"PCHOST_REALTIME", "1"},
-                                      {"PCHOST_SCREENSHOT", "s.png"}});
-    usleep(200000);
+                                      {"PCHOST_SCREENSHOT", "s.png"}, {"PCHOST_TRACE", "t"}});
+    ASSERT_TRUE(WaitForText(run.folder + "/t", " delay 5\n")) << "the run did not start";
     ASSERT_EQ(mkdir((run.folder + "/s.png").c_str(), 0777), 0);
     kill(run.pid, SIGTERM);
-    const RunResult end = FinishProgram(run, 5);
+    const RunResult end = FinishProgram(run);
     EXPECT_EQ(end.status, 2);
     EXPECT_EQ(end.err, "pchost: PCHOST_SCREENSHOT: \"s.png\" is a folder, not a regular file; name a file\n");
 }
 
 // The headless host reads keys from a terminal that is not its controlling
-// terminal; the other side closes: the run ends as a hang-up ends it.
+// terminal; once it has made the terminal raw, the other side closes: the run
+// ends as a hang-up ends it.
 TEST(HostFaults, ATerminalThatGoesAwayEndsTheRun)
 {
     const std::string dir = FreshFolder("pty");
@@ -223,9 +227,15 @@ TEST(HostFaults, ATerminalThatGoesAwayEndsTheRun)
     const Started run =
         StartProgram(program, dir, {{"PCHOST", "headless"}, {"PCHOST_TRACE", "t"}}, ptsname(master));
     ASSERT_GT(run.pid, 0);
-    usleep(300000);
+    const int terminal = open(ptsname(master), O_RDWR | O_NOCTTY | O_CLOEXEC);
+    ASSERT_GE(terminal, 0);
+    EXPECT_TRUE(WaitFor([terminal] {
+        termios mode{};
+        return tcgetattr(terminal, &mode) == 0 && !(mode.c_lflag & ICANON);
+    })) << "the program did not take the terminal's keys";
+    close(terminal);
     close(master);
-    const RunResult end = FinishProgram(run, 10);
+    const RunResult end = FinishProgram(run);
     EXPECT_EQ(end.status, 0) << end.err;
     const std::string trace = ReadText(dir + "/t");
     EXPECT_NE(trace.find(" quit signal 1\n"), std::string::npos) << trace.substr(0, 200);

@@ -3,8 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph.hpp"
-#include "tests/child.hpp"
-#include "tests/screen.hpp"
+#include "testing/child.hpp"
+#include "testing/screen.hpp"
 
 namespace {
 
@@ -62,10 +62,9 @@ TEST_F(Palette, PutPixelByFamilyAndIntensity)
 
 TEST_F(Palette, AnIntensityAboveTheMaximumEndsTheProgram)
 {
-    FreshMachine({{1, ' ', 0}});
+    FreshMachine({{1, ' ', 0}});  // the key the message waits for
     InitGraphics();
-    Plot(5, 5, 9);
-    const ChildEnd end = RunInChild([] { PutPixel(1, 1, 1, 36); });
+    const RunResult end = RunInChild([] { PutPixel(1, 1, 1, 36); });
     EXPECT_EQ(end.status, 1);
     EXPECT_EQ(end.out, "Inten > MaxInten!!\n\nHit any hey to exit.\n");
 }

@@ -2,13 +2,15 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include <gtest/gtest.h>
 
 #include "graph/graph.hpp"
 #include "graph/pc/core/machine.hpp"
-#include "tests/screen.hpp"
+#include "testing/golden.hpp"
+#include "testing/screen.hpp"
 
 namespace {
 
@@ -92,25 +94,31 @@ TEST_F(Raster, DrawWalksDependOnDirection)
 }
 
 // End points 60,000 pixels apart: the walk still follows the true line where
-// it crosses the screen, one pixel per column (or row), on either side of it.
+// it crosses the screen, one pixel per column (or row, for a steep line), on
+// either side of it.
 TEST_F(Raster, DrawFollowsLinesFarLongerThanSixteenBits)
 {
-    Draw(-29840, 0, 30160, 199, 9);
-    std::set<Point> lit = Lit();
-    EXPECT_EQ(lit.size(), 320u);
-    for (auto [x, y] : lit) EXPECT_LE(std::fabs(y - (x + 29840) * 199.0 / 60000), 1.0) << x << "," << y;
-
-    std::memset(DisplayMemory, 0, DisplayBytes);
-    Draw(100, -29900, 300, 30100, 9);
-    lit = Lit();
-    EXPECT_EQ(lit.size(), 200u);
-    for (auto [x, y] : lit) EXPECT_LE(std::fabs(x - (100 + (y + 29900) * 200.0 / 60000)), 1.0) << x << "," << y;
-
-    std::memset(DisplayMemory, 0, DisplayBytes);
-    Draw(-32768, -32768, 32767, 32767, 9);
-    lit = Lit();
-    EXPECT_EQ(lit.size(), 200u);
-    for (auto [x, y] : lit) EXPECT_LE(std::abs(x - y), 1) << x << "," << y;
+    const struct {
+        int x1, y1, x2, y2;
+        std::size_t pixels;  // one per column, or per row
+    } cases[] = {
+        {-29840, 0, 30160, 199, 320},
+        {100, -29900, 300, 30100, 200},
+        {-32768, -32768, 32767, 32767, 200},  // 45 degrees: the steep branch
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.x1 << "," << c.y1 << " to " << c.x2 << "," << c.y2);
+        std::memset(DisplayMemory, 0, DisplayBytes);
+        Draw(std::int16_t(c.x1), std::int16_t(c.y1), std::int16_t(c.x2), std::int16_t(c.y2), 9);
+        const std::set<Point> lit = Lit();
+        EXPECT_EQ(lit.size(), c.pixels);
+        const double dx = c.x2 - c.x1, dy = c.y2 - c.y1;
+        const bool steep = std::fabs(dy) >= std::fabs(dx);
+        for (auto [x, y] : lit) {
+            const double off = steep ? x - (c.x1 + (y - c.y1) * dx / dy) : y - (c.y1 + (x - c.x1) * dy / dx);
+            EXPECT_LE(std::fabs(off), 1.0) << x << "," << y;
+        }
+    }
 }
 
 // The walk plotted step by step, every pixel of it, as a reference for the
@@ -202,12 +210,23 @@ TEST_F(Raster, CircleIsStretchedInXAndClippedAtTheEdges)
     }
 }
 
-TEST_F(Raster, CircleEndsForEveryRadiusWidth)
+// Radii whose squares, or whose stretched x (times 120), wrap at 16 bits:
+// each walk ends, and draws the picture it drew before (centred at the
+// corner, so that the arcs of the large radii lie on the screen).
+TEST_F(Raster, CirclesOfEveryRadiusWidthKeepTheirPictures)
 {
-    for (int radius : {181, 182, 273, 274, 1000, 32767, 32768, 65535}) {
-        Circle(160, 100, Word(radius), 5);
-        SUCCEED() << radius;
+    for (int radius : {181, 182, 273, 274, 1000, 32767}) {
+        std::memset(DisplayMemory, 0, DisplayBytes);
+        Circle(0, 0, Word(radius), 5);
+        ExpectGolden("circle radius " + std::to_string(radius), Fingerprint(DisplayMemory, DisplayBytes));
     }
+    // 32768 and more are negative in 16 bits: the walk ends before a pixel.
+    const std::vector<Byte> before(DisplayMemory, DisplayMemory + DisplayBytes);
+    for (int radius : {32768, 65535}) {
+        Circle(0, 0, Word(radius), 5);
+        Circle(160, 100, Word(radius), 5);
+    }
+    EXPECT_EQ(std::vector<Byte>(DisplayMemory, DisplayMemory + DisplayBytes), before) << "nothing drawn";
 }
 
 TEST_F(Raster, WaitForKeyReadsOneWholeKey)

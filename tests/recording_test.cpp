@@ -1,7 +1,6 @@
 // The real programs recorded as one animated GIF, against the PNG recording
 // of the same run; and what an interrupted recording leaves on disk.
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -13,9 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/gif_read.hpp"
-#include "tests/png_read.hpp"
-#include "tests/run_program.hpp"
+#include "testing/gif_read.hpp"
+#include "testing/png_read.hpp"
+#include "testing/child.hpp"
 
 namespace {
 
@@ -94,17 +93,20 @@ TEST(Recording, APaletteThatTurnsGivesEachImageItsColours)
     ExpectGifPlaysPngs(GALLERY_PROGRAM, "60:32");
 }
 
-// A run ended by a signal leaves a whole GIF; one killed leaves nothing,
-// not even a temporary file.
+// A run ended by a signal, 50 frames in (0.25 s, 12 ticks), leaves a whole
+// GIF; one killed leaves nothing, not even a temporary file.
 TEST(Recording, AnInterruptedRunLeavesAWholeGifOrNone)
 {
     for (int signo : {SIGTERM, SIGKILL}) {
+        // The trace, watched for the frames, lies outside the run's folder.
+        const std::string trace = FreshFolder("record-killed-trace") + "/t";
         const Started run = StartProgram(THREEBODY_PROGRAM, FreshFolder("record-killed"),
                                          {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"},
-                                          {"PCHOST_REALTIME", "1"}, {"PCHOST_RECORD", "run.gif"}});
-        usleep(400000);
+                                          {"PCHOST_REALTIME", "1"}, {"PCHOST_RECORD", "run.gif"},
+                                          {"PCHOST_TRACE", trace}});
+        ASSERT_TRUE(WaitForLines(trace, 2 + 50)) << "the run did not start";
         kill(run.pid, signo);
-        const RunResult end = FinishProgram(run, 5);
+        const RunResult end = FinishProgram(run);
         if (signo == SIGKILL) {
             EXPECT_EQ(end.status, 128 + SIGKILL);
             EXPECT_EQ(FolderNames(run.folder), (std::set<std::string>{"stdout", "stderr"}));
@@ -115,7 +117,7 @@ TEST(Recording, AnInterruptedRunLeavesAWholeGifOrNone)
         GifMovie movie;
         std::string error;
         ASSERT_TRUE(ReadGif(Bytes(run.folder + "/run.gif"), movie, error)) << error;
-        EXPECT_GT(movie.images.size(), 3u) << "some of 0.4 s at 50 images a second, and the beep";
+        EXPECT_GE(movie.images.size(), 12u + 1) << "an image a tick, and the beep";
     }
 }
 

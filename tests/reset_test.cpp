@@ -7,9 +7,9 @@
 #include "graph/graph.hpp"
 #include "graph/pc/core/internal.hpp"
 #include "graph/pc/core/model.hpp"
-#include "tests/fingerprint.hpp"
-#include "tests/run_program.hpp"
-#include "tests/screen.hpp"
+#include "testing/child.hpp"
+#include "testing/fingerprint.hpp"
+#include "testing/screen.hpp"
 #include "threebody/bodies.hpp"
 
 namespace {

@@ -5,10 +5,9 @@
 #include <stdlib.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <string>
 
-#include "tests/run_program.hpp"
+#include "testing/child.hpp"
 
 namespace {
 
@@ -34,11 +33,7 @@ TEST(TerminalRun, KeysFromTheTerminalMeanRealTime)
     const Started run =
         StartProgram(THREEBODY_PROGRAM, dir, {{"PCHOST", "headless"}, {"PCHOST_TRACE", "t"}}, ptsname(master));
     ASSERT_GT(run.pid, 0);
-    const double limit = Seconds() + 60;
-    while (Count(ReadText(dir + "/t"), " delay 5\n") == 0 && Seconds() < limit) {
-        const timespec tick{0, 1000000};
-        nanosleep(&tick, nullptr);  // polling the file, not waiting out a time
-    }
+    ASSERT_TRUE(WaitForText(dir + "/t", " delay 5\n"));
     ASSERT_EQ(write(master, "q", 1), 1);
     const RunResult end = FinishProgram(run, 60);
     close(master);

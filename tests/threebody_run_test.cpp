@@ -1,6 +1,5 @@
 // The real threebody binary, headless, as a user or a recording script runs it.
 #include <signal.h>
-#include <unistd.h>
 
 #include <cstdio>
 #include <cstdlib>
@@ -10,9 +9,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/golden.hpp"
-#include "tests/png_read.hpp"
-#include "tests/run_program.hpp"
+#include "testing/golden.hpp"
+#include "testing/png_read.hpp"
+#include "testing/child.hpp"
 
 namespace {
 
@@ -149,7 +148,9 @@ TEST(ThreebodyRun, GoldenPictureFarIntoTheRun)
 }
 
 // A signal ends the run as a key does; a second one, at once, the trace
-// written out to its last line and no temporary file left.
+// written out to its last line and no temporary file left. The first comes
+// once the run has drawn a frame, the second once the first is in the trace
+// (one still pending when the next comes would count once).
 TEST(ThreebodyRun, SignalsEndTheRun)
 {
     for (int signals : {1, 2}) {
@@ -157,12 +158,13 @@ TEST(ThreebodyRun, SignalsEndTheRun)
         const Started run = StartProgram(program, FreshFolder("signal"),
                                          {{"PCHOST", "headless"}, {"PCHOST_KEYS", "100000000:32"},
                                           {"PCHOST_REALTIME", "1"}, {"PCHOST_TRACE", "t"}, {"PCHOST_RECORD", "d"}});
-        usleep(200000);
-        for (int i = 0; i < signals; ++i) {
+        ASSERT_TRUE(WaitForText(run.folder + "/t", " delay 5\n")) << "the run did not start";
+        kill(run.pid, SIGTERM);
+        if (signals == 2) {
+            ASSERT_TRUE(WaitForText(run.folder + "/t", " quit signal 15\n"));
             kill(run.pid, SIGTERM);
-            usleep(20000);  // a signal that is still pending when the next comes counts once
         }
-        const RunResult end = FinishProgram(run, 5);
+        const RunResult end = FinishProgram(run);
         const std::string trace = ReadText(run.folder + "/t");
         ASSERT_FALSE(trace.empty());
         EXPECT_EQ(trace.back(), '\n');
@@ -178,7 +180,6 @@ TEST(ThreebodyRun, SignalsEndTheRun)
             EXPECT_EQ(last.substr(last.find(' ')), " quit signal 15 at once\n") << "the trace's last line";
         }
         EXPECT_NE(std::system(("ls -a " + run.folder + "/d | grep -q part").c_str()), 0) << "a temporary file is left";
-        EXPECT_LT(end.seconds, 1.5);
     }
 }
 

@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph.hpp"
-#include "tests/screen.hpp"
+#include "testing/screen.hpp"
 #include "threebody/bodies.hpp"
 
 namespace {

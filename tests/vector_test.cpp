@@ -8,7 +8,7 @@
 #include <gtest/gtest.h>
 
 #include "math/math.hpp"
-#include "tests/child.hpp"
+#include "testing/child.hpp"
 
 namespace {
 
@@ -56,27 +56,30 @@ TEST(Vectors, Products)
 
 TEST(Vectors, ElementWiseArithmetic)
 {
-    const float a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
-    float c[3];
-    VecSub(a, b, c);
-    EXPECT_EQ(Of(c), (V{-3, -3, -3}));
-    VecAdd3(a, b, a, c);
-    EXPECT_EQ(Of(c), (V{6, 9, 12}));
-    VecLinComb(2, a, -1, b, c);
-    EXPECT_EQ(Of(c), (V{-2, -1, 0}));
-    VecScalMult(0.5f, b, c);
-    EXPECT_EQ(Of(c), (V{2, 2.5f, 3}));
-    VecAddScalMult(2, a, b, c);
-    EXPECT_EQ(Of(c), (V{6, 9, 12}));
-    VecElemMult(2, a, b, c);
-    EXPECT_EQ(Of(c), (V{8, 20, 36}));
-    float acc[3] = {1, 2, 3};
-    VecAdd(acc, b, acc);  // output over an input
-    EXPECT_EQ(Of(acc), (V{5, 7, 9}));
+    static const float a[3] = {1, 2, 3}, b[3] = {4, 5, 6};
     // One rounding per element: 0.1 * 3 in double is stored once.
-    const float tenth[3] = {0.1f, 0.1f, 0.1f};
-    VecScalMult(3, tenth, c);
-    EXPECT_EQ(c[0], float(double(0.1f) * 3));
+    static const float tenth[3] = {0.1f, 0.1f, 0.1f};
+    const float tenth_times_3 = float(double(0.1f) * 3);
+    const struct {
+        const char* call;
+        void (*apply)(float* c);  // c holds 1, 2, 3 before
+        V result;
+    } cases[] = {
+        {"VecSub", [](float* c) { VecSub(a, b, c); }, {-3, -3, -3}},
+        {"VecAdd3", [](float* c) { VecAdd3(a, b, a, c); }, {6, 9, 12}},
+        {"VecLinComb", [](float* c) { VecLinComb(2, a, -1, b, c); }, {-2, -1, 0}},
+        {"VecScalMult", [](float* c) { VecScalMult(0.5f, b, c); }, {2, 2.5f, 3}},
+        {"VecAddScalMult", [](float* c) { VecAddScalMult(2, a, b, c); }, {6, 9, 12}},
+        {"VecElemMult", [](float* c) { VecElemMult(2, a, b, c); }, {8, 20, 36}},
+        {"VecAdd, output over an input", [](float* c) { VecAdd(c, b, c); }, {5, 7, 9}},
+        {"VecScalMult, rounded once", [](float* c) { VecScalMult(3, tenth, c); },
+         {tenth_times_3, tenth_times_3, tenth_times_3}},
+    };
+    for (const auto& k : cases) {
+        float c[3] = {1, 2, 3};
+        k.apply(c);
+        EXPECT_EQ(Of(c), k.result) << k.call;
+    }
 }
 
 TEST(Vectors, IntegerVectors)
@@ -123,7 +126,7 @@ TEST(Vectors, Normalize)
     EXPECT_EQ(Of(b), (V{1, 0, 0}));
     // The message goes to standard output, and the program ends with status 1.
     for (V zero : {V{0, 0, 0}, V{-0.0f, 0, 0}, V{std::numeric_limits<float>::quiet_NaN(), 0, 0}}) {
-        const ChildEnd end = RunInChild([&] { VecNormalize(zero.data()); });
+        const RunResult end = RunInChild([&] { VecNormalize(zero.data()); });
         EXPECT_EQ(end.status, 1) << zero[0];
         EXPECT_EQ(end.out, "Zero-Length Vectors cannot be Normalized\n") << zero[0];
     }

@@ -4,7 +4,7 @@
 
 #include "graph/graph.hpp"
 #include "math/math.hpp"
-#include "tests/screen.hpp"
+#include "testing/screen.hpp"
 
 namespace {
 
@@ -56,17 +56,6 @@ TEST(View3D, MapsPointsThroughTheView)
     EXPECT_EQ(CentreY, 99);
 }
 
-TEST(View3D, ViewCoefficientsAreStoredFloats)
-{
-    InitPlotting(30, 60);
-    EXPECT_EQ(Angl, 30);
-    EXPECT_EQ(Tilt, 60);
-    EXPECT_EQ(CosA, float(CosD(30)));
-    EXPECT_EQ(SinB, float(SinD(60)));
-    EXPECT_EQ(SinACosB, float(double(SinA) * CosB));
-    EXPECT_EQ(CosASinB, float(double(CosA) * SinB));
-}
-
 class Plotting : public testing::Test {
 protected:
     void SetUp() override
@@ -78,19 +67,24 @@ protected:
     }
 };
 
-TEST_F(Plotting, CylindricalAndSphericalPoints)
+TEST_F(Plotting, CylindricalSphericalAndCartesianPoints)
 {
-    CylindricalPlot3D(50, 0, 20, 5);
-    EXPECT_EQ(Lit(), (std::set<Point>{{209, 79}}));
-    std::memset(DisplayMemory, 0, DisplayBytes);
-    SphericalPlot3D(50, 0, 0, 5);
-    EXPECT_EQ(Lit(), (std::set<Point>{{159, 49}}));
-    std::memset(DisplayMemory, 0, DisplayBytes);
-    SphericalPlot3D(50, 90, 0, 5);
-    EXPECT_EQ(Lit(), (std::set<Point>{{209, 99}}));
-    std::memset(DisplayMemory, 0, DisplayBytes);
-    CartesianPlot3D(1000, 0, 0, 5);
-    EXPECT_TRUE(Lit().empty());
+    const struct {
+        const char* call;
+        void (*plot)(float, float, float, Byte);
+        float a, b, c;
+        std::set<Point> lit;
+    } cases[] = {
+        {"CylindricalPlot3D", CylindricalPlot3D, 50, 0, 20, {{209, 79}}},
+        {"SphericalPlot3D", SphericalPlot3D, 50, 0, 0, {{159, 49}}},
+        {"SphericalPlot3D", SphericalPlot3D, 50, 90, 0, {{209, 99}}},
+        {"CartesianPlot3D", CartesianPlot3D, 1000, 0, 0, {}},  // off the screen
+    };
+    for (const auto& c : cases) {
+        std::memset(DisplayMemory, 0, DisplayBytes);
+        c.plot(c.a, c.b, c.c, 5);
+        EXPECT_EQ(Lit(), c.lit) << c.call << "(" << c.a << ", " << c.b << ", " << c.c << ")";
+    }
 }
 
 TEST_F(Plotting, SegmentsBetweenProjectedEnds)

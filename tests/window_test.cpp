@@ -10,9 +10,9 @@
 
 #include <gtest/gtest.h>
 
-#include "tests/png_read.hpp"
-#include "tests/run_program.hpp"
-#include "tests/xserver.hpp"
+#include "testing/png_read.hpp"
+#include "testing/child.hpp"
+#include "testing/xserver.hpp"
 
 namespace {
 

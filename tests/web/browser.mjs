@@ -69,7 +69,7 @@ export async function ended(page, timeout = 60000) {
   return page.evaluate(() => window.pcweb.status);
 }
 
-// FNV-1a of the colour indexes and the 8-bit palette, as tests/png_read.cpp's Fingerprint.
+// FNV-1a of the colour indexes and the 8-bit palette, as testing/fingerprint.hpp's Fingerprint.
 export function fingerprint(pixels, dac) {
   let h = 14695981039346656037n;
   const add = (b) => { h = ((h ^ BigInt(b)) * 1099511628211n) & 0xffffffffffffffffn; };

@@ -2,8 +2,8 @@
 // digits: the native pictures the web build's pages are compared with.
 #include <cstdio>
 
-#include "tests/fingerprint.hpp"
-#include "tests/png_read.hpp"
+#include "testing/fingerprint.hpp"
+#include "testing/png_read.hpp"
 
 int main(int argc, char** argv)
 {

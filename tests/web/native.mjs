@@ -16,7 +16,7 @@ export function runNative(program, settings) {
   return folder;
 }
 
-// The fingerprints of PNG pictures, as tests/png_read.cpp's Fingerprint.
+// The fingerprints of PNG pictures, as testing/fingerprint.hpp's Fingerprint.
 export function fingerprints(files) {
   return execFileSync(process.env.FINGERPRINTS, files, { maxBuffer: 1 << 24 }).toString().trim().split('\n');
 }

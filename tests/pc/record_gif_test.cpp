@@ -14,9 +14,9 @@
 #include "graph/graph.hpp"
 #include "graph/pc/record/gif.hpp"
 #include "graph/pc/record/png.hpp"
-#include "tests/gif_read.hpp"
-#include "tests/png_read.hpp"
-#include "tests/screen.hpp"
+#include "testing/gif_read.hpp"
+#include "testing/png_read.hpp"
+#include "testing/screen.hpp"
 #include "threebody/bodies.hpp"
 
 namespace {

@@ -1,19 +1,30 @@
-// Runs a program of the project as a user would, in a folder of its own.
+// Child processes for the tests and benchmarks: a function run in a forked
+// child, or a program of the project run as a user would, in a folder of its
+// own. One convention for how a child ended (ExitStatus), and waits for what
+// a test waits for, with a limit that only a stuck run reaches.
 #pragma once
 
 #include <sys/types.h>
 
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+// A wait status as a shell shows it: the exit status, or 128 + the signal.
+int ExitStatus(int wait_status);
+
 struct RunResult {
-    int status = -1;  // exit status, or 128 + signal; -1 if it did not end in time
+    int status = -1;  // ExitStatus; -1 if it did not end in time (it was killed)
     std::string out, err;
-    double seconds = 0;  // from start to end
+    double seconds = 0;      // from start to end
     double cpu_seconds = 0;  // user and system time it used
 };
+
+// Runs `f` in a forked child that exits 0 when `f` returns, and collects its
+// standard output (which death tests do not capture); `err` stays empty.
+RunResult RunInChild(const std::function<void()>& f, double timeout_s = 120);
 
 // A fresh empty folder under the test temporary folder.
 std::string FreshFolder(const std::string& name);
@@ -21,7 +32,7 @@ std::string FreshFolder(const std::string& name);
 // Starts `program` in `folder` with the test's environment minus every
 // PCHOST, SDL, DISPLAY and WAYLAND_DISPLAY variable, plus `env`. Standard
 // input is the file `input` (/dev/null, or a terminal); standard output and
-// error go to files in the folder.
+// error go to the files stdout and stderr in the folder.
 struct Started {
     pid_t pid = -1;
     std::string folder;
@@ -37,6 +48,17 @@ inline RunResult RunProgram(const std::string& program, const std::string& folde
 {
     return FinishProgram(StartProgram(program, folder, env));
 }
+
+// The limit of a wait for an event: reached only by a stuck run, whatever
+// the machine's load.
+constexpr double StuckAfterSeconds = 60;
+
+// Polls `ready` until it holds (true) or timeout_s passes (false).
+bool WaitFor(const std::function<bool()>& ready, double timeout_s = StuckAfterSeconds);
+// Waits until the file at `path` holds at least `lines` whole lines.
+bool WaitForLines(const std::string& path, std::size_t lines, double timeout_s = StuckAfterSeconds);
+// Waits until the file at `path` contains `text`.
+bool WaitForText(const std::string& path, const std::string& text, double timeout_s = StuckAfterSeconds);
 
 std::string ReadText(const std::string& path);
 // The lines of a text, without their line ends.

@@ -1,4 +1,4 @@
-#include "tests/png_read.hpp"
+#include "testing/png_read.hpp"
 
 #include <cstdio>
 

@@ -18,8 +18,9 @@ public:
     XServer& operator=(const XServer&) = delete;
     ~XServer();
 
-    // Starts Xvfb on a free display with one screen of `screen` (width x
-    // height x depth); false (with the reason) if it cannot.
+    // Starts Xvfb with one screen of `screen` (width x height x depth), on
+    // the display PCGRAPH_TEST_DISPLAY names (":N" or "N") or else on one it
+    // finds free (-displayfd); false (with the reason) if it cannot.
     bool Start(std::string& error, const std::string& screen = "1280x1024x24");
     const std::string& Name() const { return name_; }  // for DISPLAY
 

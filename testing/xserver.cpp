@@ -1,8 +1,9 @@
-#include "tests/xserver.hpp"
+#include "testing/xserver.hpp"
 
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/stat.h>
@@ -10,8 +11,9 @@
 #include <unistd.h>
 
 #include <cstdlib>
+#include <vector>
 
-#include "tests/run_program.hpp"
+#include "testing/child.hpp"
 
 extern char** environ;
 
@@ -58,14 +60,9 @@ void XServer::Stop()
         // A server that does not end within 3 s of SIGTERM is killed: the
         // tests must not hang on it.
         kill(pid_, SIGTERM);
-        const double deadline = Seconds() + 3;
-        while (waitpid(pid_, nullptr, WNOHANG) == 0) {
-            if (Seconds() > deadline) {
-                kill(pid_, SIGKILL);
-                waitpid(pid_, nullptr, 0);
-                break;
-            }
-            usleep(10000);
+        if (!WaitFor([this] { return waitpid(pid_, nullptr, WNOHANG) != 0; }, 3)) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
         }
     }
     pid_ = -1;
@@ -78,44 +75,63 @@ bool XServer::Start(std::string& error, const std::string& screen_size)
         error = "Xvfb is not installed (Debian package xvfb)";
         return false;
     }
-    int n = 90 + int(getpid() % 400);
-    while (Exists("/tmp/.X11-unix/X" + std::to_string(n)) || Exists("/tmp/.X" + std::to_string(n) + "-lock")) ++n;
-    name_ = ":" + std::to_string(n);
-    std::string display = name_, screen = screen_size;
-    char arg0[] = "Xvfb", s[] = "-screen", zero[] = "0", nolisten[] = "-nolisten", tcp[] = "tcp", noreset[] = "-noreset";
-    char* argv[] = {arg0, display.data(), s, zero, screen.data(), nolisten, tcp, noreset, nullptr};
+    // Xvfb takes a free display itself and writes its number to descriptor
+    // 3 once it takes connections; PCGRAPH_TEST_DISPLAY names one instead.
+    int ready[2];
+    if (pipe2(ready, O_CLOEXEC) != 0) {
+        error = "cannot make a pipe for Xvfb";
+        return false;
+    }
+    std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen_size, "-nolisten", "tcp", "-noreset"};
+    if (const char* chosen = std::getenv("PCGRAPH_TEST_DISPLAY"); chosen && *chosen)
+        args.insert(args.begin() + 1, chosen[0] == ':' ? chosen : ":" + std::string(chosen));
+    std::vector<char*> argv;
+    for (std::string& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, ready[1], 3);
     pid_t pid = -1;
-    const int r = posix_spawn(&pid, xvfb, &actions, nullptr, argv, environ);
+    const int r = posix_spawn(&pid, xvfb, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
+    close(ready[1]);
     if (r != 0) {
+        close(ready[0]);
         error = "cannot start Xvfb";
         return false;
     }
     pid_ = pid;
+    // The number, then the end of the pipe when the server ends; a server
+    // that cannot take the display ends without a number.
+    std::string number;
+    const double deadline = Seconds() + StuckAfterSeconds;
+    for (char c = 0; number.empty() || number.back() != '\n';) {
+        pollfd p{ready[0], POLLIN, 0};
+        const int left_ms = int((deadline - Seconds()) * 1000);
+        if (left_ms <= 0 || poll(&p, 1, left_ms) <= 0 || read(ready[0], &c, 1) != 1) break;
+        number += c;
+    }
+    close(ready[0]);
+    if (number.empty() || number.back() != '\n') {
+        error = "Xvfb did not come up (" + args[1] + ")";
+        return false;
+    }
+    name_ = ":" + number.substr(0, number.size() - 1);
     // Windows come and go while the tests look at them: a request about one
     // that is gone fails quietly, and the lookup goes on.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });
-    const double start = Seconds();
-    while (Seconds() - start < 10) {
-        if ((display_ = XOpenDisplay(name_.c_str()))) return true;
-        usleep(20000);
-    }
-    error = "Xvfb did not come up on " + name_;
+    if ((display_ = XOpenDisplay(name_.c_str()))) return true;
+    error = "cannot connect to Xvfb on " + name_;
     return false;
 }
 
 unsigned long XServer::WaitForWindow(const std::string& title, double timeout_s)
 {
-    const double start = Seconds();
-    do {
-        if (const unsigned long w = Find(Dpy(display_), DefaultRootWindow(Dpy(display_)), title)) return w;
-        usleep(10000);
-    } while (Seconds() - start < timeout_s);
-    return 0;
+    unsigned long w = 0;
+    WaitFor([&] { return (w = Find(Dpy(display_), DefaultRootWindow(Dpy(display_)), title)) != 0; }, timeout_s);
+    return w;
 }
 
 bool XServer::IsMapped(unsigned long window)

@@ -1,3 +1,5 @@
+// The core of the host layer: the key queue, the video services, the
+// settings and the terminal's keys.
 #include <cstdlib>
 #include <cstring>
 #include <map>
@@ -11,8 +13,7 @@
 #include "graph/pc/pc.hpp"
 #include "graph/pc/core/settings.hpp"
 #include "graph/pc/core/terminal.hpp"
-#include "graph/pc/present/text_keys.hpp"
-#include "tests/screen.hpp"
+#include "testing/screen.hpp"
 
 namespace {
 
@@ -328,24 +329,6 @@ TEST(Terminal, DecodesTypedBytesIntoPcKeys)
     EXPECT_TRUE(decoded.empty());
     EXPECT_EQ(pc::DecodeKeys(partial, 2, true, Collect), 2u);
     EXPECT_EQ(decoded, (std::vector<std::pair<int, int>>{{27, 0}, {'[', 0}}));
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(KeyQueue, TypedTextBecomesCodePage437Characters)
-{
-    pc::QueueText("a\xC3\xA9\xE2\x82\xAC\xC3\x9F\xE2\x96\x91");  // a, e acute, euro (none), sharp s, light shade
-    EXPECT_EQ(getch(), 'a');
-    EXPECT_EQ(getch(), 130);
-    EXPECT_EQ(getch(), 225);
-    EXPECT_EQ(getch(), 176);
-    EXPECT_FALSE(kbhit());
-    pc::QueueText("\xC3");  // cut short
-    pc::QueueText("\x80z");  // a stray continuation byte
-    EXPECT_EQ(getch(), 'z');
-    EXPECT_FALSE(kbhit());
 }
 
 }  // namespace

@@ -1,4 +1,4 @@
-#include "tests/golden.hpp"
+#include "testing/golden.hpp"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/record/png.hpp"
-#include "tests/png_read.hpp"
+#include "testing/png_read.hpp"
 
 namespace {
 

@@ -1,7 +1,6 @@
 // Files written whole or as they go: what is on disk after every way out.
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -19,7 +18,7 @@
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/core/model.hpp"
 #include "graph/pc/pc.hpp"
-#include "tests/run_program.hpp"
+#include "testing/child.hpp"
 
 namespace {
 
@@ -122,7 +121,7 @@ TEST(Files, NoTemporaryFileOutlivesTheProgram)
     const struct {
         const char* what;
         std::function<void()> end;
-        int status;  // exit status, or 128 + signal
+        int status;  // ExitStatus
         const char* last_line;
     } cases[] = {
         {"exit", [] { std::exit(0); }, 0, "5 exit 0"},
@@ -137,9 +136,7 @@ TEST(Files, NoTemporaryFileOutlivesTheProgram)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = Fresh("end");
-        std::fflush(nullptr);
-        const pid_t pid = fork();
-        if (pid == 0) {
+        const RunResult end = RunInChild([&] {
             setenv("PCHOST", "headless", 1);
             setenv("PCHOST_KEYS", "1000:32", 1);
             setenv("PCHOST_TRACE", (dir + "/t").c_str(), 1);
@@ -151,10 +148,8 @@ TEST(Files, NoTemporaryFileOutlivesTheProgram)
             delay(5);
             c.end();
             _exit(98);
-        }
-        int status = 0;
-        ASSERT_EQ(waitpid(pid, &status, 0), pid);
-        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status), c.status);
+        });
+        EXPECT_EQ(end.status, c.status);
         EXPECT_EQ(FolderNames(dir), std::set<std::string>{"t"});
         const std::string trace = ReadText(dir + "/t");
         EXPECT_EQ(trace.substr(0, 10), "0 delay 5\n");

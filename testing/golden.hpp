@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "tests/fingerprint.hpp"
+#include "testing/fingerprint.hpp"
 
 // Expects the table's fingerprint for `name`. With PCGRAPH_GOLDEN=print set,
 // also prints "golden NAME,0x..." for scripts/golden.

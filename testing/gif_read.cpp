@@ -1,4 +1,4 @@
-#include "tests/gif_read.hpp"
+#include "testing/gif_read.hpp"
 
 #include <algorithm>
 #include <cstring>
