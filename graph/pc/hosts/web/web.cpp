@@ -6,26 +6,32 @@
 // program's stack (Asyncify) and the page resumes it at the deadline. frame()
 // keeps a copy of the picture and the DAC as they stand, so the page, which
 // paints at the display's rate, always shows a whole frame.
+#include <algorithm>
 #include <cstring>
+#include <string>
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/internal.hpp"
 #include "graph/pc/core/machine.hpp"
+#include "graph/pc/core/pc_keys.hpp"
 #include "graph/pc/pc.hpp"
 #include "graph/pc/record/png.hpp"
 #include "graph/pc/present/text_keys.hpp"
 
 // The page's side, in pchost.js beside it.
 extern "C" {
-// Returns the test flags of the page: 1 to hash every frame.
-int pchost_web_open(const Byte* display, const Byte* dac, const Byte* snapshot, const Byte* snapshot_dac);
+// Returns the test flags of the page: 1 to hash every frame. `keys` is the
+// PC key table (pc_keys.hpp) as text: "NAME CH SCAN" items joined by commas.
+int pchost_web_open(const Byte* display, const Byte* dac, const Byte* snapshot, const Byte* snapshot_dac,
+                    const char* keys);
 void pchost_web_mode(int mode);
 // A new frame stands in the snapshot; its fingerprint when hashing, else 0.
 void pchost_web_frame(unsigned hash_high, unsigned hash_low);
 void pchost_web_present();
 void pchost_web_tone(unsigned hz);
-// Suspends the program for ms milliseconds, or until a key comes if for_key.
-void pchost_web_wait(unsigned ms, int for_key);
+// Suspends the program until ms milliseconds (a fraction too) of the page's
+// clock have passed, or until a key comes if for_key.
+void pchost_web_wait(double ms, int for_key);
 // Milliseconds since the page started the program.
 double pchost_web_now_ms();
 // The next key typed: -1 for none; a character as 0x1000000 + its code
@@ -41,6 +47,9 @@ Byte snapshot[ScreenWidth * ScreenHeight];
 DacTable snapshot_dac;
 bool hashing = false;
 double last_yield_ms = 0;
+// How late the last pause resumed, in milliseconds: the next pause ends that
+// much earlier, so that a timer's lateness does not slow the program's pace.
+double late_ms = 0;
 
 constexpr int TextKey = 0x1000000;
 // A program that only tests for keys, never pausing, still lets the page
@@ -70,7 +79,7 @@ unsigned long long Fingerprint()
     return h;
 }
 
-void Wait(unsigned ms, bool for_key)
+void Wait(double ms, bool for_key)
 {
     pchost_web_wait(ms, for_key);
     last_yield_ms = pchost_web_now_ms();
@@ -84,7 +93,12 @@ bool Open(const Settings& s, std::string& error)
                 ": the web build writes no pictures; save the screen with the page's Screenshot button";
         return false;
     }
-    hashing = pchost_web_open(DisplayMemory, &Dac()[0][0], snapshot, &snapshot_dac[0][0]) & 1;
+    std::string keys;
+    for (const PcKey& k : PcKeys)
+        keys += (keys.empty() ? "" : ",") + std::string(k.name) + " " + std::to_string(k.ch) + " " +
+                std::to_string(k.scan);
+    hashing = pchost_web_open(DisplayMemory, &Dac()[0][0], snapshot, &snapshot_dac[0][0], keys.c_str()) & 1;
+    late_ms = 0;
     last_yield_ms = pchost_web_now_ms();
     return true;
 }
@@ -101,10 +115,14 @@ void Frame()
 
 void Present() { pchost_web_present(); }
 void Tone(unsigned hz) { pchost_web_tone(hz); }
+// The pause ends at its deadline, `asked_ns` + ms, less the lateness of the
+// last one (at most a whole pause, so that a stalled page does not rush).
 void Sleep(unsigned ms, long long asked_ns)
 {
-    const long long spent_ms = (MonotonicNs() - asked_ns) / 1000000;
-    Wait(spent_ms < ms ? unsigned(ms - spent_ms) : 0, false);
+    const double left_ms = double(ms) - double(MonotonicNs() - asked_ns) / 1e6 - std::min(late_ms, double(ms));
+    const double deadline = pchost_web_now_ms() + left_ms;
+    Wait(std::max(left_ms, 0.0), false);
+    late_ms = std::max(last_yield_ms - deadline, 0.0);
 }
 
 void Poll()
