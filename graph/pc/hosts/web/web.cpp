@@ -47,9 +47,12 @@ Byte snapshot[ScreenWidth * ScreenHeight];
 DacTable snapshot_dac;
 bool hashing = false;
 double last_yield_ms = 0;
-// How late the last pause resumed, in milliseconds: the next pause ends that
-// much earlier, so that a timer's lateness does not slow the program's pace.
+// How late the last pause resumed, in milliseconds: the next pauses end that
+// much earlier, so that a timer's lateness or the page's stall does not slow
+// the program's pace. Up to a bound, so that a long stall (a hidden tab) is
+// not followed by a rush of frames.
 double late_ms = 0;
+constexpr double MaxCatchUpMs = 50;
 
 constexpr int TextKey = 0x1000000;
 // A program that only tests for keys, never pausing, still lets the page
@@ -116,13 +119,13 @@ void Frame()
 void Present() { pchost_web_present(); }
 void Tone(unsigned hz) { pchost_web_tone(hz); }
 // The pause ends at its deadline, `asked_ns` + ms, less the lateness of the
-// last one (at most a whole pause, so that a stalled page does not rush).
+// last one; what this pause cannot make up is still late at its end.
 void Sleep(unsigned ms, long long asked_ns)
 {
-    const double left_ms = double(ms) - double(MonotonicNs() - asked_ns) / 1e6 - std::min(late_ms, double(ms));
+    const double left_ms = double(ms) - double(MonotonicNs() - asked_ns) / 1e6 - late_ms;
     const double deadline = pchost_web_now_ms() + left_ms;
     Wait(std::max(left_ms, 0.0), false);
-    late_ms = std::max(last_yield_ms - deadline, 0.0);
+    late_ms = std::clamp(last_yield_ms - deadline, 0.0, MaxCatchUpMs);
 }
 
 void Poll()
@@ -135,6 +138,7 @@ void WaitInput()
 {
     Present();  // what the program drew before it waits
     Wait(100, true);
+    late_ms = 0;  // the pace starts again after a wait for keys
 }
 
 bool HasKeyboard() { return true; }
