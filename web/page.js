@@ -85,8 +85,9 @@ const PcPage = (() => {
     return row[b.length];
   }
 
-  // The program reads its environment one byte per character: UTF-8 text
-  // goes in as a string of its bytes.
+  // The runtime writes each ENV string into the program's environment one
+  // byte per UTF-16 unit: UTF-8 text goes in as a string of its bytes (the
+  // page tests catch a runtime that would encode it again).
   const asBytes = (text) => Array.from(utf8.encode(text), (b) => String.fromCharCode(b)).join('');
 
   // The settings of the address, or one line naming what is wrong. A value
@@ -101,7 +102,8 @@ const PcPage = (() => {
       const rawValue = percentDecoded(eq < 0 ? '' : pair.slice(eq + 1));
       const name = textOf(rawName), value = textOf(rawValue);
       if (!Object.hasOwn(variables, name) && !flagNames.includes(name)) {
-        const near = shownNames.reduce((best, known) => (distance(name ?? '', known) < distance(name ?? '', best) ? known : best));
+        const far = (known) => distance(name ?? '', known);
+        const near = shownNames.reduce((best, known) => (far(known) < far(best) ? known : best));
         return { error: `${shownName(rawName)} is not a setting; did you mean ${near}?` };
       }
       if (value === null) return { error: `${name}: ${quoted(rawValue)} is not UTF-8 text` };

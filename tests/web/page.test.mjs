@@ -35,7 +35,7 @@ test('the canvas is 4:3 at the largest whole multiple of 320 x 240 that fits', a
 test('a bad setting in the address shows one line instead of the program', async () => {
   const cases = [
     // The program refuses it, and the page names the setting as its address does.
-    { what: 'keys not a list', query: 'keys=x', status: 2, stderr: 'pchost: PCHOST_KEYS: item 1 "x"',
+    { what: 'keys not a list', query: 'keys=x', status: 2,
       line: 'pchost: keys: item 1 "x" is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)' },
     // Values are UTF-8 text: the program sees the characters, not one byte of each.
     { what: 'a dotless i before 0:32', query: 'keys=%C4%B10:32', status: 2,
@@ -52,7 +52,8 @@ test('a bad setting in the address shows one line instead of the program', async
     { what: 'trace not 0 or 1', query: 'trace=yes', line: 'trace: "yes" is not 0 or 1' },
     { what: 'a setting misspelt', query: 'key=1:32', line: 'key is not a setting; did you mean keys?' },
     { what: 'a setting in capitals', query: 'View=memory', line: 'View is not a setting; did you mean view?' },
-    { what: 'a setting that is not a word', query: 'trace%0A=1', line: '"trace\\n" is not a setting; did you mean trace?' },
+    { what: 'a setting that is not a word', query: 'trace%0A=1',
+      line: '"trace\\n" is not a setting; did you mean trace?' },
   ];
   for (const c of cases) {
     const page = await browser.open('threebody', c.query);
@@ -61,8 +62,9 @@ test('a bad setting in the address shows one line instead of the program', async
     assert.equal(await page.evaluate(() => pcweb.frames), 0, `${c.what}: nothing ran`);
     if (c.status !== undefined) {
       assert.equal(await page.evaluate(() => pcweb.status), c.status, `${c.what}: exit status`);
-      const stderr = await page.$eval('#output', (e) => e.value);
-      assert.ok(stderr.startsWith(c.stderr || c.line.replace(/^pchost: (\w+)/, (_, n) => `pchost: PCHOST_${n.toUpperCase()}`)), `${c.what}: standard error shown`);
+      // Standard error holds the program's own line, in its environment's terms.
+      const own = c.line.replace(/^pchost: (\w+)/, (_, name) => `pchost: PCHOST_${name.toUpperCase()}`);
+      assert.equal((await page.$eval('#output', (e) => e.value)).trim(), own, `${c.what}: standard error shown`);
     }
     await page.close();
   }
