@@ -2,8 +2,10 @@
 // pacing, the frame hand-over, what a key means.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
+#include "graph/pc/core/pc_keys.hpp"
 #include "graph/pc/hosts/sdl/sdl.hpp"
 #include "graph/pc/hosts/sdl/keys.hpp"
 #include "graph/pc/present/present.hpp"
@@ -205,6 +207,24 @@ TEST(WindowKeys, EachKeyMeansWhatItSays)
         EXPECT_EQ(k.action, c.action);
         EXPECT_EQ(k.ch, c.ch);
         EXPECT_EQ(k.scan, c.scan);
+    }
+}
+
+// The window's keys are the one PC key table's (core/pc_keys.hpp): each
+// key of it, by SDL's name for it, gives its character or scan code.
+TEST(WindowKeys, EveryKeyOfThePcKeyTable)
+{
+    for (const PcKey& k : PcKeys) {
+        std::string name(k.name);
+        if (name.starts_with("Arrow")) name.erase(0, 5);
+        if (name == "Enter") name = "Return";
+        SCOPED_TRACE(name);
+        const SDL_Keycode sym = SDL_GetKeyFromName(name.c_str());
+        ASSERT_NE(sym, SDLK_UNKNOWN);
+        const KeyPress press = MapKeyDown(sym, KMOD_NONE);
+        EXPECT_EQ(press.action, KeyAction::Key);
+        EXPECT_EQ(press.ch, k.ch);
+        EXPECT_EQ(press.scan, k.scan);
     }
 }
 

@@ -11,16 +11,108 @@ const PcPage = (() => {
 
   // The page's settings: the environment variables of the same meaning.
   const variables = { keys: 'PCHOST_KEYS', view: 'PCHOST_VIEW' };
+  const flagNames = ['trace', 'hashes'];  // hashes: tests only, a fingerprint per frame
+  const shownNames = ['keys', 'view', 'trace'];
 
-  // The settings of the address, or one line naming what is wrong.
+  const utf8 = new TextEncoder();
+  const strictUtf8 = new TextDecoder('utf-8', { fatal: true });
+
+  // The text of UTF-8 bytes, or null when they are not UTF-8.
+  function textOf(bytes) {
+    try {
+      return strictUtf8.decode(bytes);
+    } catch {
+      return null;
+    }
+  }
+
+  // A part of the address (a name or a value) as bytes: + is a space and
+  // %XY the byte XY, as forms encode them; a % without two hex digits stands.
+  function percentDecoded(part) {
+    const bytes = [];
+    for (let i = 0; i < part.length; ++i) {
+      const c = part[i];
+      if (c === '%' && /^[0-9a-fA-F]{2}$/.test(part.slice(i + 1, i + 3))) {
+        bytes.push(parseInt(part.slice(i + 1, i + 3), 16));
+        i += 2;
+      } else bytes.push(...utf8.encode(c === '+' ? ' ' : c));
+    }
+    return Uint8Array.from(bytes);
+  }
+
+  // Bytes as the program's messages show a value: in quotes, control
+  // characters escaped (\n, \x1b), bytes that are not UTF-8 as \xff, and cut
+  // to 60 bytes with "..." (not inside a character).
+  function quoted(bytes) {
+    const Shown = 60;
+    let cut = Math.min(bytes.length, Shown);
+    while (cut < bytes.length && cut > 0 && (bytes[cut] & 0xc0) === 0x80) --cut;
+    const hex = (b) => `\\x${b.toString(16).padStart(2, '0')}`;
+    const named = { 10: '\\n', 9: '\\t', 13: '\\r', 34: '\\"', 92: '\\\\' };
+    let out = '"';
+    for (let i = 0; i < cut;) {
+      const b = bytes[i];
+      if (b < 0x80) {
+        out += named[b] || (b < 0x20 || b === 0x7f ? hex(b) : String.fromCharCode(b));
+        ++i;
+        continue;
+      }
+      const n = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
+      const ch = n > 1 && i + n <= cut ? textOf(bytes.subarray(i, i + n)) : null;
+      out += ch === null ? hex(b) : ch;
+      i += ch === null ? 1 : n;
+    }
+    return `${out}"${cut < bytes.length ? '...' : ''}`;
+  }
+
+  // A name as a message shows it: as it is when plain, else quoted.
+  function shownName(bytes) {
+    const text = textOf(bytes);
+    return text !== null && /^[A-Za-z0-9_.-]{1,60}$/.test(text) ? text : quoted(bytes);
+  }
+
+  // Edits (insert, delete, replace a character) from a to b, in any case.
+  function distance(a, b) {
+    a = a.toLowerCase();
+    b = b.toLowerCase();
+    let row = Array.from({ length: b.length + 1 }, (_, j) => j);
+    for (let i = 1; i <= a.length; ++i) {
+      const next = [i];
+      for (let j = 1; j <= b.length; ++j)
+        next[j] = Math.min(row[j] + 1, next[j - 1] + 1, row[j - 1] + (a[i - 1] === b[j - 1] ? 0 : 1));
+      row = next;
+    }
+    return row[b.length];
+  }
+
+  // The runtime writes each ENV string into the program's environment one
+  // byte per UTF-16 unit: UTF-8 text goes in as a string of its bytes (the
+  // page tests catch a runtime that would encode it again).
+  const asBytes = (text) => Array.from(utf8.encode(text), (b) => String.fromCharCode(b)).join('');
+
+  // The settings of the address, or one line naming what is wrong. A value
+  // is UTF-8 text without NUL; its setting's own grammar is the program's
+  // to check, with the program's message.
   function readQuery(search) {
     const env = {}, flags = { trace: false, hashes: false };
-    for (const [name, value] of new URLSearchParams(search)) {
-      if (variables[name]) env[variables[name]] = value;
-      else if (name === 'trace' || name === 'hashes') {  // hashes: tests only, a fingerprint per frame
-        if (value !== '0' && value !== '1') return { error: `${name}: "${value}" is not 0 or 1` };
+    for (const pair of search.replace(/^\?/, '').split('&')) {
+      if (!pair) continue;
+      const eq = pair.indexOf('=');
+      const rawName = percentDecoded(eq < 0 ? pair : pair.slice(0, eq));
+      const rawValue = percentDecoded(eq < 0 ? '' : pair.slice(eq + 1));
+      const name = textOf(rawName), value = textOf(rawValue);
+      if (!Object.hasOwn(variables, name) && !flagNames.includes(name)) {
+        const far = (known) => distance(name ?? '', known);
+        const near = shownNames.reduce((best, known) => (far(known) < far(best) ? known : best));
+        return { error: `${shownName(rawName)} is not a setting; did you mean ${near}?` };
+      }
+      if (value === null) return { error: `${name}: ${quoted(rawValue)} is not UTF-8 text` };
+      if (value.includes('\0')) return { error: `${name}: ${quoted(rawValue)} holds a NUL character` };
+      if (Object.hasOwn(variables, name)) env[variables[name]] = asBytes(value);
+      else {
+        if (value !== '0' && value !== '1') return { error: `${name}: ${quoted(rawValue)} is not 0 or 1` };
         flags[name] = value === '1';
-      } else return { error: `unknown setting "${name}" (the page takes keys, view and trace)` };
+      }
     }
     return { env, flags };
   }
@@ -52,6 +144,7 @@ const PcPage = (() => {
     canvas.style.height = `${ShownHeight * scale}px`;
   }
 
+  const lut = new Uint32Array(256);  // the DAC's colours as the canvas's pixels
   const rgb8 = (c6) => Math.floor(((c6 & 63) * 255 + 31) / 63);
 
   function draw() {
@@ -62,7 +155,6 @@ const PcPage = (() => {
       return;
     }
     const heap = Module.HEAPU8;
-    const lut = new Uint32Array(256);
     for (let i = 0; i < 256; ++i) {
       const c = snapshotDac + 3 * i;
       lut[i] = 0xff000000 | rgb8(heap[c + 2]) << 16 | rgb8(heap[c + 1]) << 8 | rgb8(heap[c]);
@@ -128,18 +220,15 @@ const PcPage = (() => {
 
   // --- keys -----------------------------------------------------------------
 
-  const extended = {
-    ArrowUp: 72, ArrowDown: 80, ArrowLeft: 75, ArrowRight: 77, Home: 71, End: 79, PageUp: 73, PageDown: 81,
-    Insert: 82, Delete: 83, F1: 59, F2: 60, F3: 61, F4: 62, F5: 63, F6: 64, F7: 65, F8: 66, F9: 67, F10: 68,
-    F11: 133, F12: 134,
-  };
-  const controls = { Enter: 13, Escape: 27, Backspace: 8, Tab: 9 };
+  // The keys that type no character: the program's table of PC keys
+  // (graph/pc/core/pc_keys.hpp), named as KeyboardEvent.key names them,
+  // each as the web host takes it: its character, or its scan code * 256.
+  const pcKeys = new Map();
   const keys = [];  // typed, not yet taken by the program; the program's queue holds 15 of them
 
   // The key as the web host takes it (see pchost_web_next_key), or null for none.
   function keyOf(e) {
-    if (e.key in controls) return controls[e.key];
-    if (e.key in extended) return extended[e.key] * 256;
+    if (pcKeys.has(e.key)) return pcKeys.get(e.key);
     const ctrl = e.ctrlKey && !e.altKey;  // Ctrl+Alt is AltGr on some layouts: a character
     if (ctrl && /^[a-zA-Z]$/.test(e.key)) return e.key.toLowerCase().charCodeAt(0) - 96;
     if (!ctrl && !e.metaKey && [...e.key].length === 1) return TextKey + e.key.codePointAt(0);
@@ -229,8 +318,12 @@ const PcPage = (() => {
   const pcweb = {
     program: '', status: undefined, trace: [], hashes: [], frameTimes: [], frames: 0,
     hashing: false,
-    open(displayAt, dacAt, snapshotAt, snapshotDacAt) {
+    open(displayAt, dacAt, snapshotAt, snapshotDacAt, keyTable) {
       display = displayAt; dac = dacAt; snapshot = snapshotAt; snapshotDac = snapshotDacAt;
+      for (const item of keyTable.split(',')) {
+        const [name, ch, scan] = item.split(' ');
+        pcKeys.set(name, Number(ch) || Number(scan) * 256);
+      }
       return pcweb.hashing ? 1 : 0;
     },
     mode(m) {
@@ -255,6 +348,8 @@ const PcPage = (() => {
       return { pixels: Array.from(heap.subarray(display, display + Width * Height)),
                dac: Array.from(heap.subarray(dac, dac + 768)) };
     },
+    // Tests: the key table as the program gave it, [name, character, scan code] each.
+    keyTable: () => [...pcKeys].map(([name, key]) => [name, key & 0xff, key >> 8]),
     // Tests: the state of the sound, and the speaker's pitch.
     sound: () => ({ state: audio ? audio.ctx.state : 'waiting for a gesture', hz }),
     startMs: 0,
@@ -283,7 +378,7 @@ const PcPage = (() => {
       return;
     }
     pcweb.hashing = query.flags.hashes;
-    const trace = { line: '' };
+    const trace = { bytes: [] };
     window.Module = {
       pcweb,
       canvas,
@@ -298,10 +393,11 @@ const PcPage = (() => {
         if (query.flags.trace) {
           // Trace lines go to the console, as PCHOST_TRACE's file.
           FS.createDevice('/dev', 'trace', null, (byte) => {
-            if (byte !== 10) { trace.line += String.fromCharCode(byte); return; }
-            console.log(trace.line);
-            pcweb.trace.push(trace.line);
-            trace.line = '';
+            if (byte !== 10) { trace.bytes.push(byte); return; }
+            const line = new TextDecoder().decode(Uint8Array.from(trace.bytes));
+            console.log(line);
+            pcweb.trace.push(line);
+            trace.bytes = [];
           });
           ENV.PCHOST_TRACE = '/dev/trace';
         }

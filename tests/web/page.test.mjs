@@ -1,7 +1,7 @@
 // The page itself: the screen's size and the settings of its address.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { openSite } from './browser.mjs';
+import { ended, openSite } from './browser.mjs';
 import { site } from './native.mjs';
 
 let browser;
@@ -35,10 +35,25 @@ test('the canvas is 4:3 at the largest whole multiple of 320 x 240 that fits', a
 test('a bad setting in the address shows one line instead of the program', async () => {
   const cases = [
     // The program refuses it, and the page names the setting as its address does.
-    { what: 'keys not a list', query: 'keys=x', status: 2, stderr: 'pchost: PCHOST_KEYS: item 1 "x"',
+    { what: 'keys not a list', query: 'keys=x', status: 2,
       line: 'pchost: keys: item 1 "x" is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)' },
+    // Values are UTF-8 text: the program sees the characters, not one byte of each.
+    { what: 'a dotless i before 0:32', query: 'keys=%C4%B10:32', status: 2,
+      line: 'pchost: keys: item 1 "ı0:32" is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)' },
+    { what: 'a u with breve before emory', query: 'view=%C5%ADemory', status: 2,
+      line: 'pchost: view: "ŭemory" is not drawn or memory' },
+    { what: 'an escape character', query: 'keys=%1B%5B31m', status: 2,
+      line: 'pchost: keys: item 1 "\\x1b[31m" is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)' },
+    // What no setting can take: the page refuses it, shown as the program would.
+    { what: 'a NUL inside', query: 'keys=10:32%00garbage', line: 'keys: "10:32\\x00garbage" holds a NUL character' },
+    { what: 'a byte that is not UTF-8', query: 'keys=%FF', line: 'keys: "\\xff" is not UTF-8 text' },
+    { what: 'a long value, cut at 60 bytes between characters', query: `view=${'%C3%A9'.repeat(40)}%FF`,
+      line: `view: "${'é'.repeat(30)}"... is not UTF-8 text` },
     { what: 'trace not 0 or 1', query: 'trace=yes', line: 'trace: "yes" is not 0 or 1' },
-    { what: 'an unknown setting', query: 'speed=2', line: 'unknown setting "speed" (the page takes keys, view and trace)' },
+    { what: 'a setting misspelt', query: 'key=1:32', line: 'key is not a setting; did you mean keys?' },
+    { what: 'a setting in capitals', query: 'View=memory', line: 'View is not a setting; did you mean view?' },
+    { what: 'a setting that is not a word', query: 'trace%0A=1',
+      line: '"trace\\n" is not a setting; did you mean trace?' },
   ];
   for (const c of cases) {
     const page = await browser.open('threebody', c.query);
@@ -47,8 +62,19 @@ test('a bad setting in the address shows one line instead of the program', async
     assert.equal(await page.evaluate(() => pcweb.frames), 0, `${c.what}: nothing ran`);
     if (c.status !== undefined) {
       assert.equal(await page.evaluate(() => pcweb.status), c.status, `${c.what}: exit status`);
-      assert.ok((await page.$eval('#output', (e) => e.value)).startsWith(c.stderr), `${c.what}: standard error shown`);
+      // Standard error holds the program's own line, in its environment's terms.
+      const own = c.line.replace(/^pchost: (\w+)/, (_, name) => `pchost: PCHOST_${name.toUpperCase()}`);
+      assert.equal((await page.$eval('#output', (e) => e.value)).trim(), own, `${c.what}: standard error shown`);
     }
     await page.close();
   }
+});
+
+test('a value percent-encoded as forms encode it runs as typed', async () => {
+  const page = await browser.open('threebody', 'keys=+5%3A32+&trace=1');
+  assert.equal(await ended(page), 0);
+  const trace = await page.evaluate(() => pcweb.trace.map((line) => line.replace(/^\d+ /, '')));
+  const key = trace.indexOf('keyin 32');
+  assert.ok(key > 0, 'the key entered');
+  assert.equal(trace.slice(0, key).filter((line) => line.startsWith('delay')).length, 5, 'after the fifth pause');
 });

@@ -63,3 +63,19 @@ test('sound waits for a gesture on the page, then plays the beep of the end', as
   assert.equal(await ended(page), 0);
   assert.deepEqual(await page.evaluate(() => pcweb.sound()), { state: 'running', hz: 0 });
 });
+
+test('every key of the program\'s PC key table reaches it with its code', async () => {
+  const page = await browser.open('threebody', 'trace=1');
+  await page.waitForFunction(() => pcweb.frames > 10);
+  // The table the program gave the page (graph/pc/core/pc_keys.hpp); each
+  // key pressed in one go, so the program's queue of 15 drops the rest.
+  const table = await page.evaluate(() => {
+    for (const [name] of pcweb.keyTable()) document.dispatchEvent(new KeyboardEvent('keydown', { key: name }));
+    return pcweb.keyTable();
+  });
+  assert.ok(table.some(([name, ch, scan]) => name === 'F12' && ch === 0 && scan === 134), 'F12 in the table');
+  assert.equal(await ended(page), 0);
+  const trace = await page.evaluate(() => pcweb.trace.map((line) => line.replace(/^\d+ /, '')));
+  assert.deepEqual(trace.filter((line) => /^key(in|drop) /.test(line)).map((line) => line.replace(/^\w+ /, '')),
+    table.map(([, ch, scan]) => (ch ? `${ch}` : `0 ${scan}`)));
+});

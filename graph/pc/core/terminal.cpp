@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include "graph/pc/core/machine.hpp"
+#include "graph/pc/core/pc_keys.hpp"
 
 namespace pc {
 namespace {
@@ -31,11 +32,17 @@ struct Sequence {
 };
 // xterm and VT sequences of the keys a PC keyboard reports as extended keys.
 constexpr Sequence sequences[] = {
-    {"[A", 72},   {"[B", 80},   {"[C", 77},   {"[D", 75},   {"[H", 71},   {"[F", 79},   {"OH", 71},
-    {"OF", 79},   {"[1~", 71},  {"[4~", 79},  {"[7~", 71},  {"[8~", 79},  {"[2~", 82},  {"[3~", 83},
-    {"[5~", 73},  {"[6~", 81},  {"OP", 59},   {"OQ", 60},   {"OR", 61},   {"OS", 62},   {"[11~", 59},
-    {"[12~", 60}, {"[13~", 61}, {"[14~", 62}, {"[15~", 63}, {"[17~", 64}, {"[18~", 65}, {"[19~", 66},
-    {"[20~", 67}, {"[21~", 68}, {"[23~", 133}, {"[24~", 134},
+    {"[A", ScanCode("ArrowUp")}, {"[B", ScanCode("ArrowDown")}, {"[C", ScanCode("ArrowRight")},
+    {"[D", ScanCode("ArrowLeft")}, {"[H", ScanCode("Home")}, {"[F", ScanCode("End")},
+    {"OH", ScanCode("Home")}, {"OF", ScanCode("End")}, {"[1~", ScanCode("Home")},
+    {"[4~", ScanCode("End")}, {"[7~", ScanCode("Home")}, {"[8~", ScanCode("End")},
+    {"[2~", ScanCode("Insert")}, {"[3~", ScanCode("Delete")}, {"[5~", ScanCode("PageUp")},
+    {"[6~", ScanCode("PageDown")}, {"OP", ScanCode("F1")}, {"OQ", ScanCode("F2")},
+    {"OR", ScanCode("F3")}, {"OS", ScanCode("F4")}, {"[11~", ScanCode("F1")},
+    {"[12~", ScanCode("F2")}, {"[13~", ScanCode("F3")}, {"[14~", ScanCode("F4")},
+    {"[15~", ScanCode("F5")}, {"[17~", ScanCode("F6")}, {"[18~", ScanCode("F7")},
+    {"[19~", ScanCode("F8")}, {"[20~", ScanCode("F9")}, {"[21~", ScanCode("F10")},
+    {"[23~", ScanCode("F11")}, {"[24~", ScanCode("F12")},
 };
 
 void Queue(Byte ch, Byte scan) { QueueKey(ch, scan); }

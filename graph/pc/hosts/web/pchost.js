@@ -1,9 +1,9 @@
-// The web host's calls into the page (graph/pc/web.cpp): each passes on to
+// The web host's calls into the page (web.cpp): each passes on to
 // the page's object Module.pcweb (web/page.js), which holds the canvas, the
 // keys, the sound and the pace.
 mergeInto(LibraryManager.library, {
-  pchost_web_open: function (display, dac, snapshot, snapshotDac) {
-    return Module.pcweb.open(display, dac, snapshot, snapshotDac);
+  pchost_web_open: function (display, dac, snapshot, snapshotDac, keys) {
+    return Module.pcweb.open(display, dac, snapshot, snapshotDac, UTF8ToString(keys));
   },
   pchost_web_mode: function (mode) { Module.pcweb.mode(mode); },
   pchost_web_frame: function (high, low) { Module.pcweb.frame(high >>> 0, low >>> 0); },
@@ -15,6 +15,6 @@ mergeInto(LibraryManager.library, {
   // The program's stack is suspended here and resumed when the page calls back.
   pchost_web_wait__deps: ['$Asyncify'],
   pchost_web_wait: function (ms, forKey) {
-    return Asyncify.handleSleep(function (wakeUp) { Module.pcweb.wait(ms >>> 0, forKey !== 0, wakeUp); });
+    return Asyncify.handleSleep(function (wakeUp) { Module.pcweb.wait(ms, forKey !== 0, wakeUp); });
   },
 });

@@ -6,27 +6,33 @@
 // program's stack (Asyncify) and the page resumes it at the deadline. frame()
 // keeps a copy of the picture and the DAC as they stand, so the page, which
 // paints at the display's rate, always shows a whole frame.
+#include <algorithm>
 #include <chrono>
 #include <cstring>
+#include <string>
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/internal.hpp"
 #include "graph/pc/core/machine.hpp"
+#include "graph/pc/core/pc_keys.hpp"
 #include "graph/pc/pc.hpp"
 #include "graph/pc/record/png.hpp"
 #include "graph/pc/present/text_keys.hpp"
 
 // The page's side, in pchost.js beside it.
 extern "C" {
-// Returns the test flags of the page: 1 to hash every frame.
-int pchost_web_open(const Byte* display, const Byte* dac, const Byte* snapshot, const Byte* snapshot_dac);
+// Returns the test flags of the page: 1 to hash every frame. `keys` is the
+// PC key table (pc_keys.hpp) as text: "NAME CH SCAN" items joined by commas.
+int pchost_web_open(const Byte* display, const Byte* dac, const Byte* snapshot, const Byte* snapshot_dac,
+                    const char* keys);
 void pchost_web_mode(int mode);
 // A new frame stands in the snapshot; its fingerprint when hashing, else 0.
 void pchost_web_frame(unsigned hash_high, unsigned hash_low);
 void pchost_web_present();
 void pchost_web_tone(unsigned hz);
-// Suspends the program for ms milliseconds, or until a key comes if for_key.
-void pchost_web_wait(unsigned ms, int for_key);
+// Suspends the program until ms milliseconds (a fraction too) of the page's
+// clock have passed, or until a key comes if for_key.
+void pchost_web_wait(double ms, int for_key);
 // Milliseconds since the page started the program.
 double pchost_web_now_ms();
 // The next key typed: -1 for none; a character as 0x1000000 + its code
@@ -38,10 +44,19 @@ void pchost_web_close();
 namespace pc {
 namespace {
 
-Byte snapshot[ScreenWidth * ScreenHeight];
-DacTable snapshot_dac;
-bool hashing = false;
-double last_yield_ms = 0;
+// The host's state, all of it.
+struct WebState {
+    Byte snapshot[ScreenWidth * ScreenHeight]{};  // the last frame, for the page to paint
+    DacTable snapshot_dac{};
+    bool hashing = false;     // the page's test flag: a fingerprint of every frame
+    double last_yield_ms = 0;  // when the program last let the page run
+    // How late the last pause resumed, in milliseconds: the next pauses end
+    // that much earlier, so that a timer's lateness or the page's stall does
+    // not slow the program's pace. Up to a bound, so that a long stall (a
+    // hidden tab) is not followed by a rush of frames.
+    double late_ms = 0;
+} state;
+constexpr double MaxCatchUpMs = 50;
 
 constexpr int TextKey = 0x1000000;
 // A program that only tests for keys, never pausing, still lets the page
@@ -64,17 +79,17 @@ void TakeKeys()
 unsigned long long Fingerprint()
 {
     unsigned long long h = 14695981039346656037ull;
-    for (std::size_t i = 0; i < DisplayBytes; ++i) h = (h ^ snapshot[i]) * 1099511628211ull;
-    const DacTable& dac = snapshot_dac;
+    for (std::size_t i = 0; i < DisplayBytes; ++i) h = (h ^ state.snapshot[i]) * 1099511628211ull;
+    const DacTable& dac = state.snapshot_dac;
     for (int i = 0; i < 256; ++i)
         for (int c = 0; c < 3; ++c) h = (h ^ Rgb8(dac[i][c])) * 1099511628211ull;
     return h;
 }
 
-void Wait(unsigned ms, bool for_key)
+void Wait(double ms, bool for_key)
 {
     pchost_web_wait(ms, for_key);
-    last_yield_ms = pchost_web_now_ms();
+    state.last_yield_ms = pchost_web_now_ms();
     TakeKeys();
 }
 
@@ -85,8 +100,13 @@ bool Open(const Settings& s, std::string& error)
                 ": the web build writes no pictures; save the screen with the page's Screenshot button";
         return false;
     }
-    hashing = pchost_web_open(DisplayMemory, &Dac()[0][0], snapshot, &snapshot_dac[0][0]) & 1;
-    last_yield_ms = pchost_web_now_ms();
+    std::string keys;
+    for (const PcKey& k : PcKeys)
+        keys += (keys.empty() ? "" : ",") + std::string(k.name) + " " + std::to_string(k.ch) + " " +
+                std::to_string(k.scan);
+    state.hashing = pchost_web_open(DisplayMemory, &Dac()[0][0], state.snapshot, &state.snapshot_dac[0][0], keys.c_str()) & 1;
+    state.late_ms = 0;
+    state.last_yield_ms = pchost_web_now_ms();
     return true;
 }
 
@@ -94,35 +114,41 @@ void Mode(Byte mode) { pchost_web_mode(mode); }
 
 void Frame()
 {
-    std::memcpy(snapshot, FramePicture(), sizeof snapshot);
-    std::memcpy(snapshot_dac, Dac(), sizeof snapshot_dac);
-    const unsigned long long h = hashing ? Fingerprint() : 0;
+    std::memcpy(state.snapshot, FramePicture(), sizeof state.snapshot);
+    std::memcpy(state.snapshot_dac, Dac(), sizeof state.snapshot_dac);
+    const unsigned long long h = state.hashing ? Fingerprint() : 0;
     pchost_web_frame(unsigned(h >> 32), unsigned(h));
 }
 
 void Present() { pchost_web_present(); }
 void Tone(unsigned hz) { pchost_web_tone(hz); }
+// The pause ends at its deadline, `asked` + ms, less the lateness of the
+// last one; what this pause cannot make up is still late at its end.
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    const auto spent = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - asked);
-    Wait(spent < ms ? unsigned((ms - spent).count()) : 0, false);
+    const double spent_ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
+    const double left_ms = double(ms.count()) - spent_ms - state.late_ms;
+    const double deadline = pchost_web_now_ms() + left_ms;
+    Wait(std::max(left_ms, 0.0), false);
+    state.late_ms = std::clamp(state.last_yield_ms - deadline, 0.0, MaxCatchUpMs);
 }
 
 void Poll()
 {
     TakeKeys();
-    if (pchost_web_now_ms() - last_yield_ms >= YieldEveryMs) Wait(0, false);
+    if (pchost_web_now_ms() - state.last_yield_ms >= YieldEveryMs) Wait(0, false);
 }
 
 void WaitInput()
 {
     Present();  // what the program drew before it waits
     Wait(100, true);
+    state.late_ms = 0;  // the pace starts again after a wait for keys
 }
 
 std::chrono::milliseconds Now() { return std::chrono::milliseconds(std::uint64_t(pchost_web_now_ms())); }
 void Close() { pchost_web_close(); }
-void Reset() { hashing = false, last_yield_ms = 0; }
+void Reset() { state = {}; }
 
 }  // namespace
 
