@@ -17,6 +17,7 @@
 #include "graph/pc/core/pc_keys.hpp"
 #include "graph/pc/pc.hpp"
 #include "graph/pc/record/png.hpp"
+#include "graph/pc/present/fingerprint.hpp"
 #include "graph/pc/present/text_keys.hpp"
 
 // The page's side, in pchost.js beside it.
@@ -74,15 +75,16 @@ void TakeKeys()
     }
 }
 
-// FNV-1a of the frame's picture, then the DAC as 8-bit colours: the
-// fingerprint of the picture a PNG recording holds (tests/fingerprint.hpp).
-unsigned long long Fingerprint()
+// The frame's fingerprint with the DAC as 8-bit colours: that of the picture
+// a PNG recording holds.
+std::uint64_t Fingerprint()
 {
-    unsigned long long h = 14695981039346656037ull;
-    for (std::size_t i = 0; i < DisplayBytes; ++i) h = (h ^ state.snapshot[i]) * 1099511628211ull;
-    const DacTable& dac = state.snapshot_dac;
-    for (int i = 0; i < 256; ++i)
-        for (int c = 0; c < 3; ++c) h = (h ^ Rgb8(dac[i][c])) * 1099511628211ull;
+    std::uint64_t h = FingerprintAdd(FingerprintStart, state.snapshot, DisplayBytes);
+    for (const auto& entry : state.snapshot_dac)
+        for (const Byte c : entry) {
+            const unsigned char rgb = Rgb8(c);
+            h = FingerprintAdd(h, &rgb, 1);
+        }
     return h;
 }
 
@@ -116,7 +118,7 @@ void Frame()
 {
     std::memcpy(state.snapshot, FramePicture(), sizeof state.snapshot);
     std::memcpy(state.snapshot_dac, Dac(), sizeof state.snapshot_dac);
-    const unsigned long long h = state.hashing ? Fingerprint() : 0;
+    const std::uint64_t h = state.hashing ? Fingerprint() : 0;
     pchost_web_frame(unsigned(h >> 32), unsigned(h));
 }
 
