@@ -52,7 +52,9 @@ TEST(Registers, AByteWritesOnlyItsOwnRegister)
         r.h.*p.low = 0xAB;
         r.h.*p.high = 0xCD;
         for (const Pair& other : Pairs) {
-            if (other.word != p.word) EXPECT_EQ(r.x.*other.word, 0) << other.name;
+            if (other.word != p.word) {
+                EXPECT_EQ(r.x.*other.word, 0) << other.name;
+            }
         }
         EXPECT_EQ(r.x.si, 0);
         EXPECT_EQ(r.x.di, 0);
