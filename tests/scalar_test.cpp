@@ -1,4 +1,5 @@
 #include <bit>
+#include <cfloat>
 #include <cmath>
 #include <cstdint>
 #include <limits>
@@ -123,6 +124,11 @@ TEST(Ieee, NarrowingAndDivisionFollowTheStandard)
 // other bits than the system if it did.
 TEST(Ieee, NoFusedMultiplyAdd)
 {
+    if (FLT_EVAL_METHOD != 0) {
+        // x87 (i686): there is no fused multiply-add, but the product is
+        // kept at extended precision, which keeps the bits this test looks for.
+        GTEST_SKIP() << "expressions are evaluated wider than their type (FLT_EVAL_METHOD " << FLT_EVAL_METHOD << ")";
+    }
     volatile double a = 1.0 + 0x1p-30, b = 1.0 - 0x1p-30, c = -1.0;
     EXPECT_EQ(a * b + c, 0.0) << "the compiler fused a multiply-add";
 }

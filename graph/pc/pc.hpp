@@ -25,16 +25,30 @@
 
 #include "math/types.hpp"
 
-static_assert(std::endian::native == std::endian::little, "register views assume a little-endian host");
-
 struct WORDREGS {
     Word ax, bx, cx, dx, si, di, cflag, flags;
 };
-struct BYTEREGS {
+
+namespace pc_layout {
+// The byte registers in the order the host stores the bytes of a Word, so
+// that al is the low byte of ax on any host, as a program for the PC expects.
+template <std::endian Order>
+struct ByteRegs {
     Byte al, ah, bl, bh, cl, ch, dl, dh;
 };
-// The two views share storage: h.al is the low byte of x.ax, and so on.
-// (Reading one view after writing the other is type punning, which g++ defines.)
+template <>
+struct ByteRegs<std::endian::big> {
+    Byte ah, al, bh, bl, ch, cl, dh, dl;
+};
+}  // namespace pc_layout
+
+struct BYTEREGS : pc_layout::ByteRegs<std::endian::native> {};
+static_assert(std::endian::native == std::endian::little || std::endian::native == std::endian::big,
+              "a Word's bytes are stored low first or high first");
+
+// The two views share storage: h.al is the low byte of x.ax, h.ah its high
+// byte, and so on. (Reading one view after writing the other is type
+// punning, which g++ and clang++ define.)
 union REGS {
     WORDREGS x;
     BYTEREGS h;
