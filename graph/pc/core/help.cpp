@@ -5,6 +5,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <vector>
 
@@ -107,7 +108,14 @@ void AnswerCommandLine()
     std::vector<const char*> argv;
     for (std::size_t at = 0; at < all.size(); at += std::strlen(all.c_str() + at) + 1)
         argv.push_back(all.c_str() + at);
-    if (AnswerArguments(int(argv.size()), argv.data(), stdout)) std::exit(0);
+    if (!AnswerArguments(int(argv.size()), argv.data(), stdout)) return;
+    // Answered only once it is all written: a closed or full output fails.
+    const bool flushed = std::fflush(stdout) == 0 && !std::ferror(stdout);
+    const int cause = errno;
+    if (flushed && close(STDOUT_FILENO) == 0) std::exit(0);
+    std::fprintf(stderr, "pchost: cannot write the answer to standard output: %s\n",
+                 std::strerror(flushed ? errno : cause));
+    std::exit(2);
 #endif
 }
 

@@ -21,16 +21,7 @@
 namespace pc {
 namespace {
 
-[[noreturn]] void Refuse(const std::string& message)
-{
-    std::fprintf(stderr, "pchost: %s\n", message.c_str());
-    std::exit(2);
-}
-
-[[noreturn]] void TraceFailed()
-{
-    Fatal("PCHOST_TRACE: cannot write " + Quoted(model.settings.trace) + ": " + std::strerror(model.trace.error));
-}
+[[noreturn]] void TraceFailed() { Fatal("PCHOST_TRACE: " + TraceFailure(model.trace, model.settings.trace)); }
 
 // A pause, or a wait for a key: a live trace is in its file by the end of it.
 void TracePause()
@@ -44,6 +35,9 @@ void NoteQuit()
     model.quit_noted = true;
     if (model.quit_reason == QuitWindow) Trace("quit window");
     else Trace("quit signal %d", int(model.quit_reason));
+    // What is recorded is complete: a second signal during the program's
+    // last steps finds it in place.
+    PicturesAtQuit();
 }
 
 // The first signal asks the program to end after its frame; a second one,
@@ -77,8 +71,7 @@ void AtExit(int status, void*)
     TerminalRestore();
     Trace("exit %d", status);
     if (!TraceClose(model.trace)) {
-        std::fprintf(stderr, "pchost: PCHOST_TRACE: cannot write %s: %s\n", Quoted(model.settings.trace).c_str(),
-                     std::strerror(model.trace.error));
+        std::fprintf(stderr, "pchost: PCHOST_TRACE: %s\n", TraceFailure(model.trace, model.settings.trace).c_str());
         failed = true;
     }
     RemoveTemporaries();
@@ -126,10 +119,10 @@ void Start()
     std::vector<std::string> made;  // folders made for the record, removed if the run does not start
     const auto refuse = [&made](const std::string& message) {
         RemoveFolders(made);
-        Refuse(message);
+        Fatal(message);
     };
     const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };
-    if (!ReadSettings(env, model.settings, error) || !CheckPaths(model.settings, made, error)) Refuse(error);
+    if (!ReadSettings(env, model.settings, error) || !CheckPaths(model.settings, made, error)) Fatal(error);
     model.host = model.settings.host == Settings::Host::Headless ? &HeadlessHost : &WindowHost;
     if (model.settings.host == Settings::Host::Headless && !model.settings.keys_scripted && !isatty(STDIN_FILENO))
         refuse("the headless host has no keyboard: standard input is not a terminal; "
@@ -138,10 +131,9 @@ void Start()
     if (!model.settings.trace.empty()) {
         // Real time: the trace can be watched as the run goes.
         const bool live = model.settings.host == Settings::Host::Window || model.settings.realtime;
-        if (!TraceOpen(model.trace, model.settings.trace, live)) {
-            const int cause = errno;
+        if (!TraceOpen(model.trace, model.settings.trace, live, error)) {
             model.host->close();
-            refuse("PCHOST_TRACE: cannot write " + Quoted(model.settings.trace) + ": " + std::strerror(cause));
+            refuse("PCHOST_TRACE: " + error);
         }
     }
     struct sigaction action {};

@@ -10,6 +10,7 @@
 #include <unistd.h>
 
 #include "graph/pc/core/machine.hpp"
+#include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
@@ -45,19 +46,7 @@ constexpr Sequence sequences[] = {
     {"[20~", 67}, {"[21~", 68}, {"[23~", 133}, {"[24~", 134},
 };
 
-void Write(const char* text)
-{
-    std::size_t n = std::strlen(text);
-    while (n > 0) {
-        const ssize_t w = ::write(STDOUT_FILENO, text, n);
-        if (w <= 0) {
-            if (w < 0 && errno == EINTR) continue;
-            return;
-        }
-        text += w;
-        n -= std::size_t(w);
-    }
-}
+void Write(const char* text) { WriteAll(STDOUT_FILENO, text, std::strlen(text)); }
 
 void Queue(Byte ch, Byte scan) { QueueKey(ch, scan); }
 
