@@ -28,7 +28,8 @@ RunSeen RunOnce(const std::string& trace)
     pc::Settings s = HeadlessSettings({{100, 'q', 0}});
     s.trace = trace;
     pc::ResetForTest(s);
-    EXPECT_TRUE(pc::TraceOpen(pc::model.trace, trace, false)) << trace;
+    std::string error;
+    EXPECT_TRUE(pc::TraceOpen(pc::model.trace, trace, false, error)) << error;
     InitBodies();
     InitGraphics();
     InitMeters();

@@ -166,8 +166,8 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     server->Type(w, "Escape");
     const RunResult end = FinishProgram(run, 5);
     ASSERT_EQ(end.status, 0) << end.err;
-    EXPECT_EQ(end.err, "pchost: wrote threebody-0001.png\npchost: recording (the same key ends it)\n"
-                       "pchost: wrote threebody-0001.gif\n");
+    EXPECT_EQ(end.err, "pchost: wrote \"threebody-0001.png\"\npchost: recording (the same key ends it)\n"
+                       "pchost: wrote \"threebody-0001.gif\"\n");
     IndexedImage shot;
     ASSERT_TRUE(ReadIndexedPng(run.folder + "/threebody-0001.png", shot));
     long triangle = 0;

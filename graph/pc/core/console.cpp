@@ -1,11 +1,11 @@
 // PC text attributes on the console: ANSI sequences on standard output
 // when it is a terminal.
-#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <unistd.h>
 
 #include "graph/pc/core/terminal.hpp"
+#include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
@@ -16,19 +16,7 @@ constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Set by a sequence written, cleared by ConsoleRestore (from a signal handler too).
 volatile bool attributes_changed = false;
 
-void Write(const char* text)
-{
-    std::size_t n = std::strlen(text);
-    while (n > 0) {
-        const ssize_t w = ::write(STDOUT_FILENO, text, n);
-        if (w <= 0) {
-            if (w < 0 && errno == EINTR) continue;
-            return;
-        }
-        text += w;
-        n -= std::size_t(w);
-    }
-}
+void Write(const char* text) { WriteAll(STDOUT_FILENO, text, std::strlen(text)); }
 
 }  // namespace
 

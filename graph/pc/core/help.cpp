@@ -6,6 +6,7 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 #include <string>
 #include <string_view>
 
@@ -106,7 +107,7 @@ int AnswerArguments(int argc, const char* const* argv, const char* description, 
     if (answer.empty()) return -1;
     const bool written = std::fwrite(answer.data(), 1, answer.size(), out) == answer.size();
     if (std::fflush(out) != 0 || !written || std::ferror(out)) {
-        error = std::string("cannot write the answer: ") + std::strerror(errno ? errno : EIO);
+        error = std::string("cannot write the answer to standard output: ") + std::strerror(errno ? errno : EIO);
         return 2;
     }
     return 0;

@@ -29,6 +29,10 @@ void PicturesAtFrameEnd();
 // Graphics end (or the program exits during them): PCHOST_SCREENSHOT is
 // written, once, and the GIF recordings end and are put in place.
 bool PicturesAtGraphicsEnd();
+// The run is asked to end (a signal, the window closed): the GIF recordings
+// end and are put in place now, complete, so that nothing finished is lost
+// to a second signal while the program takes its last steps.
+void PicturesAtQuit();
 
 // The program's name, as it was started (for file names and the window).
 std::string ProgramName();

@@ -21,16 +21,7 @@
 namespace pc {
 namespace {
 
-[[noreturn]] void Refuse(const std::string& message)
-{
-    std::fprintf(stderr, "pchost: %s\n", message.c_str());
-    std::exit(2);
-}
-
-[[noreturn]] void TraceFailed()
-{
-    Fatal("PCHOST_TRACE: cannot write " + Quoted(model.settings.trace) + ": " + std::strerror(model.trace.error));
-}
+[[noreturn]] void TraceFailed() { Fatal("PCHOST_TRACE: " + TraceFailure(model.trace, model.settings.trace)); }
 
 // A pause, or a wait for a key: a live trace is in its file by the end of it.
 void TracePause()
@@ -44,6 +35,9 @@ void NoteQuit()
     model.quit_noted = true;
     if (model.quit_reason == QuitWindow) Trace("quit window");
     else Trace("quit signal %d", int(model.quit_reason));
+    // What is recorded is complete: a second signal during the program's
+    // last steps finds it in place.
+    PicturesAtQuit();
 }
 
 // The first signal asks the program to end after its frame; a second one,
@@ -77,8 +71,7 @@ void AtExit(int status, void*)
     TerminalRestore();
     Trace("exit %d", status);
     if (!TraceClose(model.trace)) {
-        std::fprintf(stderr, "pchost: PCHOST_TRACE: cannot write %s: %s\n", Quoted(model.settings.trace).c_str(),
-                     std::strerror(model.trace.error));
+        std::fprintf(stderr, "pchost: PCHOST_TRACE: %s\n", TraceFailure(model.trace, model.settings.trace).c_str());
         failed = true;
     }
     RemoveTemporaries();
@@ -121,7 +114,7 @@ void Start(int argc, char* argv[], const char* description)
     if (!model.started) {
         std::string error;
         const int status = AnswerArguments(argc, argv, description, stdout, error);
-        if (status == 2) Refuse(error);
+        if (status == 2) Fatal(error);
         if (status == 0) std::exit(0);
     }
     Start();
@@ -136,23 +129,22 @@ void Start()
     std::vector<std::string> made;  // folders made for the record, removed if the run does not start
     const auto refuse = [&made](const std::string& message) {
         RemoveFolders(made);
-        Refuse(message);
+        Fatal(message);
     };
     const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };
     if (!CheckSettingNames(environ, error) || !ReadSettings(env, model.settings, error) ||
         !CheckPaths(model.settings, made, error))
-        Refuse(error);
+        Fatal(error);
     model.host = model.settings.host.empty() ? Hosts().front() : FindHost(model.settings.host);
     if (model.host->terminal_keys && !model.settings.keys_scripted && !isatty(STDIN_FILENO))
         refuse("the " + std::string(model.host->name) +
                " host has no keyboard: standard input is not a terminal; "
                "script the keys with PCHOST_KEYS, e.g. PCHOST_KEYS=1000:32 (key 32 after the 1000th delay)");
     if (!model.host->open(model.settings, error)) refuse(error);
-    if (!model.settings.trace.empty() && !TraceOpen(model.trace, model.settings.trace, RealTime())) {
-        // In real time the trace can be watched as the run goes.
-        const int cause = errno;
+    // In real time the trace can be watched as the run goes.
+    if (!model.settings.trace.empty() && !TraceOpen(model.trace, model.settings.trace, RealTime(), error)) {
         model.host->close();
-        refuse("PCHOST_TRACE: cannot write " + Quoted(model.settings.trace) + ": " + std::strerror(cause));
+        refuse("PCHOST_TRACE: " + error);
     }
     struct sigaction action {};
     action.sa_handler = OnSignal;

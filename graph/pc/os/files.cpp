@@ -6,11 +6,15 @@
 #include <cstdio>
 #include <cstring>
 #include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <vector>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include "graph/pc/core/settings.hpp"
+#include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
@@ -44,7 +48,11 @@ void Release(int& slot)
     slot = -1;
 }
 
-std::string Folder(const std::string& path)
+}  // namespace
+
+bool nameless_files_fail_for_test = false;
+
+std::string FolderOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -52,11 +60,16 @@ std::string Folder(const std::string& path)
     return path.substr(0, slash);
 }
 
-std::string BaseName(const std::string& path)
+std::string BaseNameOf(const std::string& path)
 {
     const std::size_t slash = path.rfind('/');
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
+
+namespace {
+
+std::string Folder(const std::string& path) { return FolderOf(path); }
+std::string BaseName(const std::string& path) { return BaseNameOf(path); }
 
 // Fails with the cause kept in errno, whatever cleaning up did to it.
 bool Fail(std::string& error, const std::string& what, int cause)
@@ -105,8 +118,9 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
 {
     file.path = path;
 #ifdef O_TMPFILE
-    file.fd = open(Folder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    file.fd = nameless_files_fail_for_test ? -1 : open(Folder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
     if (file.fd >= 0) {
+        (void)flock(file.fd, LOCK_EX | LOCK_NB);  // held under the name it may get
         file.temporary.clear();
         return true;
     }
@@ -119,7 +133,10 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
         file.slot = Claim(file.temporary);
         if (file.slot < 0) return Fail(error, "cannot write " + Quoted(path) + ": too many files at once", EMFILE);
         file.fd = open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-        if (file.fd >= 0) return true;
+        if (file.fd >= 0) {
+            (void)flock(file.fd, LOCK_EX | LOCK_NB);  // new: no one else has it; held while we live
+            return true;
+        }
         const int cause = errno;
         Release(file.slot);
         if (cause != EEXIST)
@@ -128,27 +145,11 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
     return Fail(error, "cannot make a file in the folder " + Quoted(Folder(path)), EEXIST);
 }
 
-bool WriteAll(int fd, const void* data, std::size_t size)
-{
-    const char* p = static_cast<const char*>(data);
-    while (size > 0) {
-        const ssize_t w = write(fd, p, size);
-        if (w < 0 && errno == EINTR) continue;
-        if (w <= 0) {
-            if (w == 0) errno = EIO;
-            return false;
-        }
-        p += w;
-        size -= std::size_t(w);
-    }
-    return true;
-}
-
 bool WriteWhole(const std::string& path, const void* data, std::size_t size, bool replace, std::string& error)
 {
     PendingFile file;
     if (!BeginFile(path, file, error)) return false;
-    if (!WriteAll(file.fd, data, size)) {
+    if (WriteAll(file.fd, data, size) < size) {
         const int cause = errno;
         AbandonFile(file);
         return Fail(error, "cannot write " + Quoted(path), cause);
@@ -274,6 +275,82 @@ bool CanWriteFile(const std::string& path, std::string& error)
     if (!BeginFile(path, probe, error)) return false;
     AbandonFile(probe);
     return true;
+}
+
+namespace {
+
+constexpr std::string_view TemporaryMark = ".part-";
+
+bool TemporaryName(std::string_view name, std::string_view& stem)
+{
+    if (name.size() <= TemporarySuffixLength) return false;
+    const std::string_view suffix = name.substr(name.size() - TemporarySuffixLength);
+    if (suffix.substr(0, TemporaryMark.size()) != TemporaryMark) return false;
+    for (const char c : suffix.substr(TemporaryMark.size()))
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
+    stem = name.substr(0, name.size() - TemporarySuffixLength);
+    return true;
+}
+
+}  // namespace
+
+void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(std::string_view stem)>& ours)
+{
+    DIR* d = opendir(folder.c_str());
+    if (!d) return;
+    std::vector<std::string> left;
+    while (const dirent* e = readdir(d)) {
+        std::string_view stem;
+        if (TemporaryName(e->d_name, stem) && ours(stem)) left.push_back(folder + "/" + e->d_name);
+    }
+    closedir(d);
+    for (const std::string& path : left) {
+        const int fd = open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
+        if (fd < 0) continue;
+        struct stat st {};
+        // Unlocked: the run that wrote it is gone.
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && flock(fd, LOCK_EX | LOCK_NB) == 0) unlink(path.c_str());
+        close(fd);
+    }
+}
+
+bool CanMakeFileIn(const std::string& folder, std::string& error)
+{
+    PendingFile probe;
+    if (!MakeTemporary(probe, folder + "/probe", error)) return false;
+    AbandonFile(probe);
+    return true;
+}
+
+int OpenOutput(const std::string& path, std::string& error)
+{
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
+    if (fd >= 0) return fd;
+    const int cause = errno;
+    struct stat st {};
+    const bool known = lstat(path.c_str(), &st) == 0;
+    if (cause == ELOOP && known && S_ISLNK(st.st_mode))
+        error = Quoted(path) + " is a symbolic link; name the file itself";
+    else if (cause == ENXIO && known && S_ISFIFO(st.st_mode))
+        error = Quoted(path) + " is a FIFO that nobody reads; start its reader first";
+    else if (cause == EISDIR)
+        error = Quoted(path) + " is a folder; name a file";
+    else
+        error = "cannot write " + Quoted(path) + ": " + std::strerror(cause);
+    errno = cause;
+    return -1;
+}
+
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error)
+{
+    const int fd = OpenOutput(path, error);
+    if (fd < 0) return false;
+    const bool written = WriteAll(fd, text.data(), text.size(), OutputStallMs) == text.size();
+    const int cause = errno;
+    const bool closed = close(fd) == 0;
+    if (written && closed) return true;
+    error = "cannot write " + Quoted(path) + ": " + (written ? std::strerror(errno) : std::strerror(cause));
+    return false;
 }
 
 void RemoveTemporaries()

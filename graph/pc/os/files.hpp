@@ -12,7 +12,9 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -49,6 +51,35 @@ bool WriteFileNew(const std::string& path, const void* data, std::size_t size, s
 // name fits with the temporary suffix, the target is absent, a regular file
 // or a link, and a temporary file can be made (and is removed) in the folder.
 bool CanWriteFile(const std::string& path, std::string& error);
+
+// The folder of `path` ("." for a bare name) and its last component.
+std::string FolderOf(const std::string& path);
+std::string BaseNameOf(const std::string& path);
+
+// Where the system has no nameless files (O_TMPFILE), a temporary file has
+// its name from the start, and a killed run leaves it behind. Each one is
+// locked while it is written; at start, the temporaries of a run's targets
+// that no process holds are removed: in `folder`, every regular file named
+// "<stem>.part-XXXXXX" whose stem `ours` accepts.
+void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(std::string_view stem)>& ours);
+// Checks that a new file can be made in `folder` (made and removed again).
+bool CanMakeFileIn(const std::string& folder, std::string& error);
+
+// An output written in place, as it goes (the trace, a statistics file):
+// created or emptied, never through a link in its last component (a link is
+// refused, naming it), a FIFO only if a reader has it open (else refused at
+// once rather than waited for). Returns the descriptor, non-blocking so
+// that no write waits for long (WriteAll's stall limit), or -1 with one line
+// in `error`.
+int OpenOutput(const std::string& path, std::string& error);
+inline constexpr int OutputStallMs = 5000;
+// Writes `text` to `path` opened as OpenOutput opens it, and closes it;
+// false with one line in `error` if any of it fails.
+bool WriteOutput(const std::string& path, std::string_view text, std::string& error);
+
+// For tests only: the nameless temporary file fails, as where the system or
+// the file system does not have it.
+extern bool nameless_files_fail_for_test;
 
 // Removes every temporary file still open (they stay open, to be abandoned):
 // at exit, and from a signal handler, since it is async-signal-safe.

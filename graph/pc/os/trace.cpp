@@ -7,31 +7,48 @@
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
-#include <utility>
+
+#include "graph/pc/core/settings.hpp"
+#include "graph/pc/os/files.hpp"
+#include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
 
+// After a write that failed once `in_file` bytes of the buffer were in the
+// file: the file is cut back to the end of its last whole line (a regular
+// file; a pipe or a device keeps what it took). Async-signal-safe.
+void KeepWholeLines(TraceFile& t, long long in_file)
+{
+    long long keep = 0;
+    for (long long i = in_file; i > 0; --i)
+        if (t.buffer[i - 1] == '\n') {
+            keep = i;
+            break;
+        }
+    if (keep < in_file) (void)ftruncate(t.fd, t.position + keep);
+}
+
 // Writes buffer[written, used); false on the first error.
 bool Flush(TraceFile& t)
 {
-    while (t.written < t.used) {
+    const std::size_t want = std::size_t(t.used - t.written);
+    if (want > 0) {
         t.writing = 1;
-        const ssize_t w = write(t.fd, t.buffer + t.written, std::size_t(t.used - t.written));
+        const std::size_t n = WriteAll(t.fd, t.buffer + t.written, want, TraceStallMs, &t.written);
         const int cause = errno;
-        if (w > 0) {
-            t.position = t.position + w;
-            t.written = t.written + int(w);
-        }
         t.writing = 0;
-        if (w < 0 && cause == EINTR) continue;
-        if (w <= 0) {
-            t.error = w == 0 ? EIO : cause;
+        if (n < want) {
+            t.error = cause;
+            KeepWholeLines(t, t.written);
             return false;
         }
     }
-    t.used = 0;  // before `written`: a handler never sees written > 0 with used 0 unwritten
+    // `used` first: a handler never sees written > 0 with used 0 unwritten.
+    const long long flushed = t.used;
+    t.used = 0;
     t.written = 0;
+    t.position = t.position + flushed;
     return true;
 }
 
@@ -56,9 +73,9 @@ std::size_t Digits(unsigned long long v, char* out)
 
 }  // namespace
 
-bool TraceOpen(TraceFile& t, const std::string& path, bool live)
+bool TraceOpen(TraceFile& t, const std::string& path, bool live, std::string& error)
 {
-    t.fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NOCTTY, 0666);
+    t.fd = OpenOutput(path, error);
     t.live = live;
     t.error = 0;
     t.used = 0;
@@ -106,16 +123,23 @@ bool TraceClose(TraceFile& t)
     return flushed && closed == 0;
 }
 
+std::string TraceFailure(const TraceFile& t, const std::string& path)
+{
+    if (t.error == EAGAIN)
+        return Quoted(path) + " took nothing for " + std::to_string(TraceStallMs / 1000) +
+               " s: nobody reads it";
+    return "cannot write " + Quoted(path) + ": " + std::strerror(t.error);
+}
+
 void TraceEndFromSignal(TraceFile& t, int signo)
 {
     if (t.fd < 0) return;
     const int used = t.used;
-    const int written = t.written;
-    int from = std::min(written, used);
+    int from = std::min(int(t.written), used);
     if (t.writing) {
         // Interrupted inside write(2): the file's offset tells how far it got.
         const off_t at = lseek(t.fd, 0, SEEK_CUR);
-        if (at > t.position) from = int(std::min<long long>(used, from + (at - t.position)));
+        if (at >= 0 && at - t.position > from) from = int(std::min<long long>(used, at - t.position));
     }
     char last[64];
     std::size_t n = Digits(t.last_ms, last);
@@ -126,14 +150,10 @@ void TraceEndFromSignal(TraceFile& t, int signo)
     const char end[] = " at once\n";
     std::memcpy(last + n, end, sizeof end - 1);
     n += sizeof end - 1;
-    for (const auto& [p, size] : {std::pair<const char*, std::size_t>{t.buffer + from, std::size_t(used - from)},
-                                  {last, n}})
-        for (std::size_t done = 0; done < size;) {
-            const ssize_t w = write(t.fd, p + done, size - done);
-            if (w < 0 && errno == EINTR) continue;
-            if (w <= 0) break;
-            done += std::size_t(w);
-        }
+    const std::size_t rest = std::size_t(used - from);
+    const std::size_t done = WriteAll(t.fd, t.buffer + from, rest, TraceStallInSignalMs);
+    if (done < rest) KeepWholeLines(t, from + (long long)done);
+    else if (WriteAll(t.fd, last, n, TraceStallInSignalMs) < n) (void)ftruncate(t.fd, t.position + used);
     close(t.fd);
     t.fd = -1;
 }

@@ -11,6 +11,7 @@
 #include <gif_lib.h>
 #include <unistd.h>
 
+#include "graph/pc/os/write.hpp"
 #include "graph/pc/record/png.hpp"
 
 namespace pc {
@@ -33,15 +34,9 @@ struct Sink {
 bool Flush(Sink& sink)
 {
     if (!sink.error.empty()) return false;
-    std::size_t done = 0;
-    while (done < sink.bytes.size()) {
-        const ssize_t n = ::write(sink.fd, sink.bytes.data() + done, sink.bytes.size() - done);
-        if (n < 0 && errno == EINTR) continue;
-        if (n <= 0) {
-            sink.error = std::string("cannot write: ") + (n < 0 ? std::strerror(errno) : "no progress");
-            return false;
-        }
-        done += std::size_t(n);
+    if (WriteAll(sink.fd, sink.bytes.data(), sink.bytes.size()) < sink.bytes.size()) {
+        sink.error = std::string("cannot write: ") + std::strerror(errno);
+        return false;
     }
     sink.bytes.clear();
     return true;

@@ -7,6 +7,7 @@ namespace pc {
 void RecordPause() {}
 void PicturesAtFrameEnd() {}
 bool PicturesAtGraphicsEnd() { return true; }
+void PicturesAtQuit() {}
 void CaptureScreenshot() {}
 void ToggleCaptureRecording() {}
 

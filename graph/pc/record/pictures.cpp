@@ -48,12 +48,26 @@ bool EndMovie(Movie& movie, std::string& error)
     return false;
 }
 
+// The program's name as a file name may hold it: [A-Za-z0-9._-] only (any
+// other byte becomes '_'), 64 bytes at most, not hidden, not an option.
+std::string CaptureStem()
+{
+    std::string stem = ProgramName().substr(0, 64);
+    for (char& c : stem)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-'))
+            c = '_';
+    if (stem.empty()) stem = "pcgraph";
+    if (stem[0] == '.' || stem[0] == '-') stem[0] = '_';
+    return stem;
+}
+
 // A capture's name in the current folder: the program's, numbered by kind.
 std::string CaptureName(const char* extension, unsigned& last)
 {
     char number[16];
     std::snprintf(number, sizeof number, "-%04u.", ++last);
-    return ProgramName() + number + extension;
+    return CaptureStem() + number + extension;
 }
 
 // Puts a finished capture under the first free name.
@@ -80,7 +94,7 @@ void SaveScreenshot()
             saved = WriteFileNew(name, data.data(), data.size(), error);
         } while (!saved && errno == EEXIST && model.screenshot_number < 9999);
     }
-    if (saved) std::fprintf(stderr, "pchost: wrote %s\n", name.c_str());
+    if (saved) std::fprintf(stderr, "pchost: wrote %s\n", Quoted(name).c_str());
     else std::fprintf(stderr, "pchost: no screenshot: %s\n", error.c_str());
 }
 
@@ -98,7 +112,7 @@ void ToggleCapture()
         return;
     }
     if (EndMovie(movie, error) && PlaceCapture(movie.file, error))
-        std::fprintf(stderr, "pchost: wrote %s\n", movie.file.path.c_str());
+        std::fprintf(stderr, "pchost: wrote %s\n", Quoted(movie.file.path).c_str());
     else
         std::fprintf(stderr, "pchost: the recording is lost: %s\n", error.c_str());
 }
@@ -110,6 +124,20 @@ bool Failed(const std::string& what)
     if (!model.exiting) Fatal(what);
     std::fprintf(stderr, "pchost: %s\n", what.c_str());
     return false;
+}
+
+// Ends the GIF recordings and puts them in place.
+bool EndRecordings()
+{
+    bool ok = true;
+    std::string error;
+    if (model.recording.gif) {
+        model.recorded = true;
+        if (!EndMovie(model.recording, error) || !CommitFile(model.recording.file, true, error))
+            ok = Failed("PCHOST_RECORD: " + Quoted(model.settings.record_gif) + ": " + error);
+    }
+    if (model.capture.gif) ToggleCapture();
+    return ok;
 }
 
 }  // namespace
@@ -151,14 +179,10 @@ bool PicturesAtGraphicsEnd()
         if (!Encode(shot, data, error) || !WriteFileReplacing(shot, data.data(), data.size(), error))
             ok = Failed("PCHOST_SCREENSHOT: " + error);
     }
-    if (model.recording.gif) {
-        model.recorded = true;
-        if (!EndMovie(model.recording, error) || !CommitFile(model.recording.file, true, error))
-            ok = Failed("PCHOST_RECORD: " + Quoted(model.settings.record_gif) + ": " + error);
-    }
-    if (model.capture.gif) ToggleCapture();
-    return ok;
+    return EndRecordings() && ok;
 }
+
+void PicturesAtQuit() { EndRecordings(); }
 
 void CaptureScreenshot() { model.shot_asked = true; }
 void ToggleCaptureRecording() { model.capture_toggle_asked = true; }

@@ -31,6 +31,7 @@
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/internal.hpp"
+#include "graph/pc/os/files.hpp"
 #include "graph/pc/present/text_keys.hpp"
 #include "graph/pc/hosts/sdl/sdl.hpp"
 #include "graph/pc/present/present.hpp"
@@ -175,11 +176,10 @@ std::chrono::milliseconds Now() { return std::chrono::milliseconds((NowNs() - st
 void WriteStats()
 {
     if (!stats_path) return;
-    FILE* f = std::fopen(stats_path, "w");
-    if (!f) return;
-    std::fprintf(f, "presents %lld %lld\n", presents.load(), NowNs() - start_ns);
-    for (long long late : late_ns) std::fprintf(f, "%lld\n", late);
-    std::fclose(f);
+    std::string text = "presents " + std::to_string(presents.load()) + " " + std::to_string(NowNs() - start_ns) + "\n";
+    for (long long late : late_ns) text += std::to_string(late) + "\n";
+    std::string error;
+    if (!WriteOutput(stats_path, text, error)) Fatal("PCHOST_WINDOW_STATS: " + error);
 }
 
 void Close()
