@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
+#include <cstdlib>
 #include <unistd.h>
 
 #include "graph/pc/record/png.hpp"
@@ -110,11 +111,26 @@ public:
                 continue;
             }
             Emit(prefix);
-            if (next_ >= MaxCodes) {
+            if (next_ < MaxCodes) {
+                Insert(prefix, w, next_++);
+                if (next_ == MaxCodes) {
+                    full_at_ = i;
+                    full_bits_ = emitted_;
+                    best_ = 1e9;
+                }
+            } else if (Strategy() == 0) {
                 Emit(clear_);
                 Reset();
-            } else {
-                Insert(prefix, w, next_++);
+            } else if (Strategy() == 2 && i - full_at_ >= Window()) {
+                const double rate = double(emitted_ - full_bits_) / double(i - full_at_);
+                if (rate > best_ * Thresh()) {
+                    Emit(clear_);
+                    Reset();
+                } else {
+                    best_ = std::min(best_, rate);
+                    full_at_ = i;
+                    full_bits_ = emitted_;
+                }
             }
             prefix = w;
         }
@@ -129,6 +145,11 @@ public:
     }
 
 private:
+    static int Strategy() { static int v = getenv("S") ? atoi(getenv("S")) : 0; return v; }
+    static std::size_t Window() { static std::size_t v = getenv("W") ? atoi(getenv("W")) : 1000; return v; }
+    static double Thresh() { static double v = getenv("T") ? atof(getenv("T")) : 1.0; return v; }
+    std::size_t full_at_ = 0, full_bits_ = 0, emitted_ = 0;
+    double best_ = 0;
     static constexpr unsigned MaxCodes = 4095;  // as decoders expect: the last code, 4095, unused
     static constexpr unsigned Slots = 1 << 13;  // twice the codes: short probes
 
@@ -175,6 +196,7 @@ private:
     void Emit(unsigned code)
     {
         acc_ |= std::uint32_t(code) << nbits_;
+        emitted_ += bits_;
         nbits_ += bits_;
         while (nbits_ >= 8) {
             PutByte(Byte(acc_));
@@ -245,8 +267,10 @@ struct GifRecording {
     DacTable shown_dac;
     Table global;
     Lzw lzw;
+    bool shown_valid = false;  // an image is written
     Byte wanted[ScreenBytes], alternative[ScreenBytes];
-    std::vector<Byte> image;
+    bool kept[ScreenBytes];   // the rectangle's pixels that keep their colour
+    std::vector<Byte> image, trial, best;
 };
 
 namespace {
@@ -345,6 +369,100 @@ void BuildGlobal(Table& global, const Byte* pixels, const Rgb* lut)
     global.bits = TableBits(std::min(256, global.count + 1));
 }
 
+// An image to write: the rectangle of the pending frame, its DAC's colours,
+// which DAC indexes its changed and its kept pixels use.
+struct Image {
+    Rect rect;
+    const Rgb* lut;
+    const bool* changed_uses;
+    const bool* kept_uses;
+    std::uint64_t delay_cs;
+};
+
+// The code bits a local table of the changed colours needs.
+int LocalBits(const Image& image)
+{
+    Rgb seen[256];
+    int count = 0;
+    for (int i = 0; i < 256; ++i)
+        if (image.changed_uses[i] && std::find(seen, seen + count, image.lut[i]) == seen + count)
+            seen[count++] = image.lut[i];
+    return std::max(2, TableBits(std::min(256, count + 1)));
+}
+
+// Appends the image with the global table, or a local one; the LZW code
+// bits, or -1 (nothing appended) when the global table lacks a changed colour.
+int PutImage(GifRecording& g, const Image& image, bool global, bool colours_first, std::vector<Byte>& out)
+{
+    const Rect rect = image.rect;
+    const Rgb* lut = image.lut;
+    // Each DAC index's index in the image's table, -1 where it has none.
+    int index[256];
+    Rgb local[256];
+    int local_count = 0;
+    int table_size = 1 << g.global.bits;
+    if (global) {
+        for (int i = 0; i < 256; ++i) {
+            index[i] = g.global.Find(lut[i]);
+            if (image.changed_uses[i] && index[i] < 0) return -1;
+        }
+    } else {
+        // The changed pixels' colours, then the kept pixels' ones where room is left.
+        std::fill(std::begin(index), std::end(index), -1);
+        for (const bool* uses : {image.changed_uses, image.kept_uses})
+            for (int i = 0; i < 256; ++i) {
+                if (!uses[i] || index[i] >= 0) continue;
+                int same = -1;
+                for (int j = 0; j < local_count && same < 0; ++j)
+                    if (local[j] == lut[i]) same = j;
+                if (same < 0 && (uses == image.changed_uses || local_count < 255)) {
+                    same = local_count;
+                    local[local_count++] = lut[i];
+                }
+                index[i] = same;
+            }
+        table_size = 1 << TableBits(std::min(256, local_count + 1));
+    }
+    const bool first = !g.shown_valid;
+    // The transparent index: the smallest that no changed pixel uses.
+    bool taken[256] = {};
+    int top_index = 0;
+    for (int i = 0; i < 256; ++i)
+        if (image.changed_uses[i]) {
+            taken[index[i]] = true;
+            top_index = std::max(top_index, index[i]);
+        }
+    int transparent = -1;
+    if (!first)
+        for (int i = 0; i < table_size && transparent < 0; ++i)
+            if (!taken[i]) transparent = i;
+    if (transparent < 0)
+        // Every pixel as its colour: they are all in the table then.
+        for (int i = 0; i < 256; ++i)
+            if (image.kept_uses[i]) top_index = std::max(top_index, index[i]);
+    top_index = std::max(top_index, transparent);
+    const int min_bits = std::max(2, TableBits(top_index + 1));
+    const int limit = 1 << min_bits;
+    std::size_t n = 0;
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+        const Byte* row = g.next + std::size_t(y) * Width + std::size_t(rect.left);
+        for (int x = 0; x < rect.width; ++x, ++n) {
+            const int own = index[row[x]];
+            if (g.kept[n] && transparent >= 0) {
+                g.wanted[n] = Byte(transparent);
+                g.alternative[n] = own >= 0 && own < limit ? Byte(own) : Byte(transparent);
+                if (colours_first) std::swap(g.wanted[n], g.alternative[n]);
+            } else {
+                g.wanted[n] = g.alternative[n] = Byte(own);
+            }
+        }
+    }
+    PutControl(out, image.delay_cs, transparent);
+    PutDescriptor(out, rect, global ? nullptr : local, local_count, TableBits(table_size));
+    g.lzw.Encode(g.wanted, g.alternative, n, min_bits, out);
+    return min_bits;
+}
+
 // Writes the pending image, shown for `delay_cs`.
 bool WritePending(GifRecording& g, std::uint64_t delay_cs)
 {
@@ -371,85 +489,42 @@ bool WritePending(GifRecording& g, std::uint64_t delay_cs)
     if (!draws) {
         PutNothing(out, g.lzw, delay);
     } else {
-        // Which DAC indexes the changed pixels use, and which the others.
+        // Which pixels keep their colour, and which DAC indexes the others use.
         bool changed_uses[256] = {}, kept_uses[256] = {};
         Rgb shown_lut[256];
         Colours(g.shown_dac, shown_lut);
-        for (int y = rect.top; y < rect.top + rect.height; ++y) {
-            const std::size_t at = std::size_t(y) * Width + std::size_t(rect.left);
-            for (int x = 0; x < rect.width; ++x) {
-                const Byte p = g.next[at + x];
-                const bool kept = !first && lut[p] == shown_lut[g.shown[at + x]];
-                (kept ? kept_uses : changed_uses)[p] = true;
-            }
-        }
-        // Each DAC index's index in the image's table, -1 where it has none.
-        int index[256];
-        Rgb local[256];
-        int local_count = 0;
-        bool in_global = true;
-        for (int i = 0; i < 256; ++i) {
-            index[i] = g.global.Find(lut[i]);
-            if (changed_uses[i] && index[i] < 0) in_global = false;
-        }
-        int table_size = 1 << g.global.bits;
-        if (!in_global) {
-            // A local table of the changed pixels' colours, those first, then
-            // the kept pixels' ones where room is left.
-            std::fill(std::begin(index), std::end(index), -1);
-            for (bool* uses : {changed_uses, kept_uses})
-                for (int i = 0; i < 256; ++i) {
-                    if (!uses[i] || index[i] >= 0) continue;
-                    int same = -1;
-                    for (int j = 0; j < local_count && same < 0; ++j)
-                        if (local[j] == lut[i]) same = j;
-                    if (same < 0 && (uses == changed_uses || local_count < 255)) {
-                        same = local_count;
-                        local[local_count++] = lut[i];
-                    }
-                    index[i] = same;
-                }
-            table_size = 1 << TableBits(std::min(256, local_count + 1));
-        }
-        // The transparent index: the smallest that no changed pixel uses.
-        bool taken[256] = {};
-        int top_index = 0;
-        for (int i = 0; i < 256; ++i)
-            if (changed_uses[i]) {
-                taken[index[i]] = true;
-                top_index = std::max(top_index, index[i]);
-            }
-        int transparent = -1;
-        if (!first)
-            for (int i = 0; i < table_size && transparent < 0; ++i)
-                if (!taken[i]) transparent = i;
-        if (transparent < 0)
-            // Every pixel as its colour: they are all in the table then.
-            for (int i = 0; i < 256; ++i)
-                if (kept_uses[i]) top_index = std::max(top_index, index[i]);
-        top_index = std::max(top_index, transparent);
-        const int min_bits = std::max(2, TableBits(top_index + 1));
-        const int limit = 1 << min_bits;
         std::size_t n = 0;
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             const std::size_t at = std::size_t(y) * Width + std::size_t(rect.left);
             for (int x = 0; x < rect.width; ++x, ++n) {
                 const Byte p = g.next[at + x];
-                const int own = index[p];
                 const bool kept = !first && lut[p] == shown_lut[g.shown[at + x]];
-                if (kept && transparent >= 0) {
-                    g.wanted[n] = Byte(transparent);
-                    g.alternative[n] = own >= 0 && own < limit ? Byte(own) : Byte(transparent);
-                } else {
-                    g.wanted[n] = g.alternative[n] = Byte(own);
-                }
+                g.kept[n] = kept;
+                (kept ? kept_uses : changed_uses)[p] = true;
             }
         }
-        PutControl(out, delay, transparent);
-        PutDescriptor(out, rect, in_global ? nullptr : local, local_count, TableBits(table_size));
-        g.lzw.Encode(g.wanted, g.alternative, n, min_bits, out);
+        const Image image{rect, lut, changed_uses, kept_uses, delay};
+        // The global table when it holds the changed colours; a local table
+        // of just those colours when its codes are shorter. The kept pixels
+        // as the transparent index or as their colours, each where the other
+        // does not go on a string. The smallest of these.
+        g.best.clear();
+        int global_bits = -1;
+        for (bool global : {true, false}) {
+            if (!global && global_bits >= 0 && LocalBits(image) >= global_bits) break;
+            for (bool colours_first : {false, true}) {
+                g.trial.clear();
+                const int bits = PutImage(g, image, global, colours_first, g.trial);
+                if (bits < 0) break;
+                if (global) global_bits = bits;
+                if (g.best.empty() || g.trial.size() < g.best.size()) std::swap(g.best, g.trial);
+                if (first) break;
+            }
+        }
+        out.insert(out.end(), g.best.begin(), g.best.end());
         std::memcpy(g.shown, g.next, ScreenBytes);
         std::memcpy(g.shown_dac, g.next_dac, sizeof(DacTable));
+        g.shown_valid = true;
     }
     for (std::uint64_t left = delay_cs - delay; left > 0; left -= delay) {
         delay = part(left);
