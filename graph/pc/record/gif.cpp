@@ -11,7 +11,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <cstdlib>
 #include <unistd.h>
 
 #include "graph/pc/record/png.hpp"
@@ -99,42 +98,47 @@ public:
         out.push_back(0);
         clear_ = 1u << min_bits;
         min_bits_ = min_bits;
+        direct_ = min_bits <= 4;
         Reset();
         Emit(clear_);
-        unsigned prefix = wanted[0];
-        for (std::size_t i = 1; i < count; ++i) {
-            const Byte w = wanted[i], a = alternative[i];
-            int code = Find(prefix, w);
-            if (code < 0 && a != w) code = Find(prefix, a);
-            if (code >= 0) {
-                prefix = unsigned(code);
-                continue;
-            }
-            Emit(prefix);
-            if (next_ < MaxCodes) {
-                Insert(prefix, w, next_++);
-                if (next_ == MaxCodes) {
-                    full_at_ = i;
-                    full_bits_ = emitted_;
-                    best_ = 1e9;
-                }
-            } else if (Strategy() == 0) {
-                Emit(clear_);
-                Reset();
-            } else if (Strategy() == 2 && i - full_at_ >= Window()) {
-                const double rate = double(emitted_ - full_bits_) / double(i - full_at_);
-                if (rate > best_ * Thresh()) {
+        wanted_ = wanted;
+        alternative_ = alternative;
+        count_ = count;
+        int prefix = -1;  // the string before, not yet written
+        for (std::size_t at = 0; at < count;) {
+            const Byte first = wanted[at];
+            if (prefix >= 0) {
+                Emit(unsigned(prefix));
+                if (next_ < MaxCodes) {
+                    Insert(unsigned(prefix), first, next_++);
+                } else {
                     Emit(clear_);
                     Reset();
-                } else {
-                    best_ = std::min(best_, rate);
-                    full_at_ = i;
-                    full_bits_ = emitted_;
                 }
             }
-            prefix = w;
+            Match m = Longest(first, at);
+            if (m.length > 1 && !direct_) {
+                // One step of look-ahead: a shorter string here, when the
+                // string after it reaches further. Only for many indexes,
+                // where strings are short and the look-ahead cheap.
+                unsigned code = m.code;
+                std::size_t best_k = m.length, best_reach = m.length + Greedy(at + m.length);
+                unsigned best_code = code;
+                for (std::size_t k = m.length - 1; k >= 1 && k + LookAhead >= m.length; --k) {
+                    code = parent_[code];
+                    const std::size_t reach = k + Greedy(at + k);
+                    if (reach > best_reach) {
+                        best_reach = reach;
+                        best_k = k;
+                        best_code = code;
+                    }
+                }
+                m = {best_code, best_k};
+            }
+            prefix = int(m.code);
+            at += m.length;
         }
-        Emit(prefix);
+        Emit(unsigned(prefix));
         Emit(clear_ + 1);
         if (nbits_ > 0) PutByte(Byte(acc_));
         acc_ = 0;
@@ -145,18 +149,22 @@ public:
     }
 
 private:
-    static int Strategy() { static int v = getenv("S") ? atoi(getenv("S")) : 0; return v; }
-    static std::size_t Window() { static std::size_t v = getenv("W") ? atoi(getenv("W")) : 1000; return v; }
-    static double Thresh() { static double v = getenv("T") ? atof(getenv("T")) : 1.0; return v; }
-    std::size_t full_at_ = 0, full_bits_ = 0, emitted_ = 0;
-    double best_ = 0;
-    static constexpr unsigned MaxCodes = 4095;  // as decoders expect: the last code, 4095, unused
+    static constexpr std::size_t LookAhead = 16;  // shorter strings tried at most
+    static constexpr unsigned MaxCodes = 4096;  // every 12-bit code; the decoder, a code behind, adds no 4097th
     static constexpr unsigned Slots = 1 << 13;  // twice the codes: short probes
 
     void Reset()
     {
         next_ = clear_ + 2;
         bits_ = min_bits_ + 1;
+        if (direct_) {
+            direct_generation_ = (direct_generation_ + 1) & 0xFFFFF;
+            if (direct_generation_ == 0) {  // every 2^20 - 1 generations, really empty
+                std::fill(std::begin(direct_table_), std::end(direct_table_), 0u);
+                direct_generation_ = 1;
+            }
+            return;
+        }
         generation_ = (generation_ + 1) & 0xFFF;
         if (generation_ == 0) {  // every 4095 generations, really empty
             std::fill(std::begin(tags_), std::end(tags_), 0u);
@@ -167,6 +175,10 @@ private:
     std::uint32_t Tag(unsigned prefix, Byte index) const { return generation_ << 20 | prefix << 8 | index; }
     int Find(unsigned prefix, Byte index) const
     {
+        if (direct_) {
+            const std::uint32_t e = direct_table_[prefix << 4 | index];
+            return e >> 12 == direct_generation_ ? int(e & 0xFFF) : -1;
+        }
         const std::uint32_t tag = Tag(prefix, index);
         for (unsigned s = Hash(tag);; s = (s + 1) & (Slots - 1)) {
             if (tags_[s] == tag) return codes_[s];
@@ -175,11 +187,28 @@ private:
     }
     void Insert(unsigned prefix, Byte index, unsigned code)
     {
+        // A string the table has already (a shorter string was taken to
+        // reach further) keeps its first code, which has the longer ones after it.
+        if (Find(prefix, index) >= 0) return;
+        parent_[code] = std::uint16_t(prefix);
+        if (direct_) {
+            direct_table_[prefix << 4 | index] = direct_generation_ << 12 | code;
+            return;
+        }
         const std::uint32_t tag = Tag(prefix, index);
         unsigned s = Hash(tag);
         while (tags_[s] >> 20 == generation_) s = (s + 1) & (Slots - 1);
         tags_[s] = tag;
         codes_[s] = std::uint16_t(code);
+    }
+    // The length of the longest string from `at`, its pixels as wanted.
+    std::size_t Greedy(std::size_t at) const
+    {
+        if (at >= count_) return 0;
+        unsigned code = wanted_[at];
+        std::size_t n = 1;
+        for (int next; at + n < count_ && (next = Find(code, wanted_[at + n])) >= 0; ++n) code = unsigned(next);
+        return n;
     }
     void PutByte(Byte b)
     {
@@ -196,7 +225,6 @@ private:
     void Emit(unsigned code)
     {
         acc_ |= std::uint32_t(code) << nbits_;
-        emitted_ += bits_;
         nbits_ += bits_;
         while (nbits_ >= 8) {
             PutByte(Byte(acc_));
@@ -206,6 +234,37 @@ private:
         if (next_ >= (1u << bits_) && bits_ < 12) ++bits_;
     }
 
+    struct Match {
+        unsigned code;
+        std::size_t length;
+    };
+    // The longest string in the table that the pixels from `at` can be
+    // written as, starting with `first`: a search of the choices, cut short
+    // after a few hundred look-ups.
+    Match Longest(Byte first, std::size_t at)
+    {
+        Match best{first, 1};
+        budget_ = 32;  // choices to try beyond the first at each pixel
+        Search(first, at + 1, best, at);
+        return best;
+    }
+    void Search(unsigned code, std::size_t at, Match& best, std::size_t from)
+    {
+        if (at >= count_) return;
+        const Byte w = wanted_[at], a = alternative_[at];
+        for (int k = 0; k < (a != w ? 2 : 1); ++k) {
+            if (k && --budget_ < 0) return;
+            const int next = Find(code, k ? a : w);
+            if (next < 0) continue;
+            if (at + 1 - from > best.length) best = {unsigned(next), at + 1 - from};
+            Search(unsigned(next), at + 1, best, from);
+        }
+    }
+
+    const Byte* wanted_ = nullptr;
+    const Byte* alternative_ = nullptr;
+    std::size_t count_ = 0;
+    int budget_ = 0;
     std::vector<Byte>* out_ = nullptr;
     std::size_t block_at_ = 0;  // the length byte of the sub-block being filled
     std::uint32_t acc_ = 0;
@@ -215,6 +274,11 @@ private:
     std::uint32_t generation_ = 0;  // 12 bits
     std::uint32_t tags_[Slots] = {};
     std::uint16_t codes_[Slots] = {};
+    std::uint16_t parent_[4096] = {};
+    // For at most 16 indexes, a table of every (prefix, index) in place of the hash.
+    bool direct_ = false;
+    std::uint32_t direct_generation_ = 0;  // 20 bits
+    std::uint32_t direct_table_[4096 << 4] = {};
 };
 
 // The global table: colours and where each is. Built once, from the first image.
@@ -494,6 +558,8 @@ bool WritePending(GifRecording& g, std::uint64_t delay_cs)
         Rgb shown_lut[256];
         Colours(g.shown_dac, shown_lut);
         std::size_t n = 0;
+        long runs_transparent = 0, runs_colours = 0;
+        int last_transparent = -1, last_colour = -1;
         for (int y = rect.top; y < rect.top + rect.height; ++y) {
             const std::size_t at = std::size_t(y) * Width + std::size_t(rect.left);
             for (int x = 0; x < rect.width; ++x, ++n) {
@@ -501,6 +567,11 @@ bool WritePending(GifRecording& g, std::uint64_t delay_cs)
                 const bool kept = !first && lut[p] == shown_lut[g.shown[at + x]];
                 g.kept[n] = kept;
                 (kept ? kept_uses : changed_uses)[p] = true;
+                const int t = kept ? 256 : p;
+                runs_transparent += t != last_transparent;
+                runs_colours += p != last_colour;
+                last_transparent = t;
+                last_colour = p;
             }
         }
         const Image image{rect, lut, changed_uses, kept_uses, delay};
@@ -513,6 +584,7 @@ bool WritePending(GifRecording& g, std::uint64_t delay_cs)
         for (bool global : {true, false}) {
             if (!global && global_bits >= 0 && LocalBits(image) >= global_bits) break;
             for (bool colours_first : {false, true}) {
+                if (colours_first && runs_colours > runs_transparent) break;
                 g.trial.clear();
                 const int bits = PutImage(g, image, global, colours_first, g.trial);
                 if (bits < 0) break;
