@@ -31,7 +31,7 @@ install(FILES ${PROJECT_BINARY_DIR}/pcgraphConfig.cmake ${PROJECT_BINARY_DIR}/pc
 
 # pkg-config. graph's own dependencies, by their pkg-config names, matter to
 # static links only (pkg-config --static).
-set(PCGRAPH_PC_REQUIRES_PRIVATE zlib libgif)
+set(PCGRAPH_PC_REQUIRES_PRIVATE zlib)
 if(PCGRAPH_SDL)
   list(APPEND PCGRAPH_PC_REQUIRES_PRIVATE sdl2)
 endif()

@@ -1,10 +1,12 @@
 // GIF written byte by byte with its own LZW. A recording is the screen
-// descriptor with the first image's colours as the global table (most used
-// first), the loop extension, then per image a graphic control extension
-// (delay, transparent index, "do not dispose") and the rectangle whose colours
-// changed since the image before, in the global table when it holds the
-// image's colours, else in a local table of just those colours. Each image's
-// LZW code size is the fewest bits its indexes need.
+// descriptor with the first image's DAC colours as the global table (those on
+// the screen first, most used first), the loop extension, then per image a
+// graphic control extension (delay, transparent index, "do not dispose") and
+// the rectangle whose colours changed since the image before: in the global
+// table, or a local table of just the changed colours where that is smaller;
+// its LZW code size the fewest bits its indexes need. A pixel that keeps its
+// colour may be written as the transparent index or as its colour, whichever
+// makes the longer string; of the two ways to prefer, the smaller image.
 #include "graph/pc/record/gif.hpp"
 
 #include <algorithm>
@@ -333,8 +335,8 @@ struct GifRecording {
     Lzw lzw;
     bool shown_valid = false;  // an image is written
     Byte wanted[ScreenBytes], alternative[ScreenBytes];
-    bool kept[ScreenBytes];   // the rectangle's pixels that keep their colour
-    std::vector<Byte> image, trial, best;
+    bool kept[ScreenBytes];   // the rectangle's pixels, row after row: true where the colour stays
+    std::vector<Byte> image, trial, best;  // the bytes for the fd; two ways to encode an image
 };
 
 namespace {
@@ -532,8 +534,9 @@ bool WritePending(GifRecording& g, std::uint64_t delay_cs)
 {
     std::vector<Byte>& out = g.image;
     out.clear();
-    Rgb lut[256];
+    Rgb lut[256], shown_lut[256];
     Colours(g.next_dac, lut);
+    Colours(g.shown_dac, shown_lut);
     Rect rect{0, 0, Width, Height};
     bool draws = true, first = !g.begun;
     if (first) {
@@ -541,8 +544,6 @@ bool WritePending(GifRecording& g, std::uint64_t delay_cs)
         Begin(out, g.global, true);
         g.begun = true;
     } else {
-        Rgb shown_lut[256];
-        Colours(g.shown_dac, shown_lut);
         rect = Changed(g.next, lut, g.shown, shown_lut, std::memcmp(g.next_dac, g.shown_dac, sizeof(DacTable)) == 0);
         draws = rect.width > 0;
     }
@@ -555,8 +556,8 @@ bool WritePending(GifRecording& g, std::uint64_t delay_cs)
     } else {
         // Which pixels keep their colour, and which DAC indexes the others use.
         bool changed_uses[256] = {}, kept_uses[256] = {};
-        Rgb shown_lut[256];
-        Colours(g.shown_dac, shown_lut);
+        // Runs of equal indexes with the kept pixels as one index, and as
+        // their colours: the second way is tried only when it has no more.
         std::size_t n = 0;
         long runs_transparent = 0, runs_colours = 0;
         int last_transparent = -1, last_colour = -1;
@@ -577,8 +578,8 @@ bool WritePending(GifRecording& g, std::uint64_t delay_cs)
         const Image image{rect, lut, changed_uses, kept_uses, delay};
         // The global table when it holds the changed colours; a local table
         // of just those colours when its codes are shorter. The kept pixels
-        // as the transparent index or as their colours, each where the other
-        // does not go on a string. The smallest of these.
+        // as the transparent index where that goes on a string, else as their
+        // colours; or the other way round. The smallest of these.
         g.best.clear();
         int global_bits = -1;
         for (bool global : {true, false}) {
