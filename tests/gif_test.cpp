@@ -217,13 +217,22 @@ void Noise(std::vector<Byte>& p)
 }
 void Black(std::vector<Byte>&) {}
 
+// Every entry white: a colour that Grey and Cycled lack.
+Dac White()
+{
+    Dac dac;
+    for (auto& c : dac.table) c[0] = c[1] = c[2] = 63;
+    return dac;
+}
+
 const Dac Grey = Ramp(0), Cycled = Ramp(1);
 
 const Shown Pictures[] = {
     Picture(Grey, Black),      Picture(Grey, Box),       Picture(Grey, BoxAndCorners), Picture(Grey, EveryIndex),
     Picture(Grey, EveryIndexMoved), Picture(Cycled, Box), Picture(Cycled, BoxAndCorners), Picture(Grey, Noise),
+    Picture(White(), Box),
 };
-enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen };
+enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen, AllWhite };
 
 struct Case {
     const char* what;
@@ -253,6 +262,8 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
         {"the DAC changes: the pixels whose colours changed, in a local table where the global one lacks them",
          {{0, WithBox}, {20, BoxCycled}, {40, CornersCycled}, {60, WithCorners}, {80, WithCorners}, {100, BoxCycled}},
          120},
+        {"a colour the first DAC lacks, and back",
+         {{0, WithBox}, {20, AllWhite}, {40, WithCorners}, {60, AllWhite}}, 80},
         {"every index in use: no index left for the unchanged pixels",
          {{0, BlackScreen}, {20, AllIndexes}, {40, AllIndexesMoved}, {60, AllIndexes}}, 80},
     };
@@ -264,6 +275,29 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
             frames.back().clock_ms = ms;
         }
         ExpectPlays(frames, c.end_ms, RecordAndPlay(frames, c.end_ms), c.parts);
+    }
+}
+
+// The tables an image's colours need and no larger: the global one while it
+// holds them (a turned DAC has the same colours), else a local one.
+TEST(GifRecording, ColoursComeInTheSmallestTableThatHoldsThem)
+{
+    std::vector<Shown> frames;
+    for (int picture : {WithBox, BoxCycled, AllWhite, WithCorners}) {
+        frames.push_back(Pictures[picture]);
+        frames.back().clock_ms = 20 * frames.size();
+    }
+    const GifMovie movie = RecordAndPlay(frames, 100);
+    ASSERT_EQ(movie.images.size(), 4u);
+    const struct {
+        bool local;
+        int size;
+    } expected[] = {{false, 256}, {false, 256}, {true, 2}, {false, 256}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("image " + std::to_string(i));
+        EXPECT_EQ(movie.images[i].local_table, expected[i].local);
+        EXPECT_EQ(movie.images[i].table_size, expected[i].size);
+        EXPECT_EQ(Differences(movie.images[i], frames[i]), 0);
     }
 }
 
