@@ -473,20 +473,24 @@ int PutImage(GifRecording& g, const Image& image, bool global, bool colours_firs
             if (image.changed_uses[i] && index[i] < 0) return -1;
         }
     } else {
-        // The changed pixels' colours, then the kept pixels' ones where room is left.
+        // The changed pixels' colours, then the kept pixels' ones in what the
+        // table has left, but one entry for the transparent index.
         std::fill(std::begin(index), std::end(index), -1);
-        for (const bool* uses : {image.changed_uses, image.kept_uses})
+        int room = 256;
+        for (const bool* uses : {image.changed_uses, image.kept_uses}) {
+            if (uses == image.kept_uses) room = (1 << TableBits(std::min(256, local_count + 1))) - 1;
             for (int i = 0; i < 256; ++i) {
                 if (!uses[i] || index[i] >= 0) continue;
                 int same = -1;
                 for (int j = 0; j < local_count && same < 0; ++j)
                     if (local[j] == lut[i]) same = j;
-                if (same < 0 && (uses == image.changed_uses || local_count < 255)) {
+                if (same < 0 && local_count < room) {
                     same = local_count;
                     local[local_count++] = lut[i];
                 }
                 index[i] = same;
             }
+        }
         table_size = 1 << TableBits(std::min(256, local_count + 1));
     }
     const bool first = !g.shown_valid;
