@@ -1,7 +1,9 @@
 // The cost of recording a frame of the animation as a picture: PNG through
 // libpng with its state made and freed every frame (the encoder as it was,
 // kept here to compare), PNG over one deflate stream kept for the run, each
-// in memory and with a file per frame; and the animated GIF.
+// in memory and with a file per frame; and the animated GIF, in process and
+// as the real programs record it, beside gifsicle -O3's output of the same
+// file when gifsicle is on the PATH (a measurement only, nothing depends on it).
 //
 // Every iteration is one frame of the real simulation, drawn with the timer
 // paused, and recorded as the screen stood at its pause (the frame erases the
@@ -212,6 +214,27 @@ void BM_Gif(benchmark::State& state)
     state.counters["faults"] = benchmark::Counter(double(faulted), benchmark::Counter::kAvgIterations);
 }
 
+// One recording by the program, headless, with `keys`: its size, and
+// gifsicle -O3's size of the same file (0 when gifsicle is not found).
+void BM_GifRecording(benchmark::State& state, const char* program, const char* keys)
+{
+    const Folder folder;
+    const std::string gif = folder.path + "/run.gif", optimized = folder.path + "/o3.gif";
+    for (auto _ : state) {
+        const std::string run = "cd '" + folder.path + "' && PCHOST=headless PCHOST_KEYS=" + keys +
+                                " PCHOST_RECORD=run.gif '" + program + "' >/dev/null 2>&1";
+        if (std::system(run.c_str()) != 0) std::abort();
+    }
+    const double bytes = double(std::filesystem::file_size(gif));
+    double gifsicle = 0;
+    if (std::system("command -v gifsicle >/dev/null 2>&1") == 0 &&
+        std::system(("gifsicle -O3 '" + gif + "' -o '" + optimized + "'").c_str()) == 0)
+        gifsicle = double(std::filesystem::file_size(optimized));
+    state.counters["bytes"] = bytes;
+    state.counters["gifsicle_O3"] = gifsicle;
+    state.counters["to_gifsicle"] = gifsicle > 0 ? bytes / gifsicle : 0;
+}
+
 BENCHMARK(BM_PngEncodeBefore)->Iterations(2000);
 BENCHMARK(BM_PngEncodeAfter)->Iterations(2000);
 BENCHMARK(BM_PngFileBefore)->Iterations(2000);
@@ -219,5 +242,8 @@ BENCHMARK(BM_PngFileAfter)->Iterations(2000);
 BENCHMARK(BM_PngEncodeBefore)->Iterations(10000);
 BENCHMARK(BM_PngEncodeAfter)->Iterations(10000);
 BENCHMARK(BM_Gif)->Iterations(10000);
+BENCHMARK_CAPTURE(BM_GifRecording, threebody_2000, THREEBODY_PROGRAM, "2000:32")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GifRecording, threebody_30000, THREEBODY_PROGRAM, "30000:32")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_GifRecording, gallery_300, GALLERY_PROGRAM, "300:32")->Iterations(1)->Unit(benchmark::kMillisecond);
 
 }  // namespace

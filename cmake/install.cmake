@@ -37,7 +37,7 @@ install(FILES ${PROJECT_BINARY_DIR}/pcgraphConfig.cmake ${PROJECT_BINARY_DIR}/pc
 # pkg-config --static (Requires.private).
 set(_pc_deps "")
 if(PCGRAPH_PICTURES)
-  list(APPEND _pc_deps zlib libgif)
+  list(APPEND _pc_deps zlib)
 endif()
 if(PCGRAPH_SDL)
   list(APPEND _pc_deps sdl2)

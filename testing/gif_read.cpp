@@ -79,6 +79,7 @@ bool Play(GifFileType* gif, GifMovie& movie, std::string& error)
             return false;
         }
         const std::vector<Colour> table = d.ColorMap ? Table(d.ColorMap) : movie.global_table;
+        still.table_size = int(table.size());
         for (int y = 0; y < d.Height; ++y)
             for (int x = 0; x < d.Width; ++x) {
                 const int index = saved.RasterBits[std::size_t(y) * std::size_t(d.Width) + std::size_t(x)];

@@ -13,6 +13,7 @@ struct GifStill {
     int delay_cs = 0;
     int transparent = -1;             // the index not drawn; -1: none
     bool local_table = false;
+    int table_size = 0;                  // the entries of the table the image uses
     std::vector<unsigned char> indexes;  // the whole screen after this image, row after row
     std::vector<Colour> colours;         // the same, as the colours shown
 };

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graph/pc/record/gif.hpp"
 #include "testing/gif_read.hpp"
 #include "testing/png_read.hpp"
 #include "testing/child.hpp"
@@ -35,9 +36,9 @@ std::vector<long> Times(const std::string& trace, const std::string& what)
 }
 
 // Records `program` headless with `keys` both ways and checks that the GIF
-// plays the PNG frames: an image at each tick (the first frame 20 ms or
-// more after the last tick; the last image the last frame), its pixels and
-// colours those of that frame, the delays adding up to the program's clock.
+// plays the PNG frames: an image at each tick (the last image the last
+// frame), its pixels' colours those of that frame, the delays adding up to
+// the program's clock.
 void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
 {
     const std::string name = program.substr(program.rfind('/') + 1);
@@ -57,7 +58,7 @@ void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
     ASSERT_EQ(end.size(), 1u);
     std::vector<std::size_t> ticks{0};
     for (std::size_t n = 1; n < frames.size(); ++n)
-        if (frames[n] >= frames[ticks.back()] + 20) ticks.push_back(n);
+        if (pc::GifStartsTick(std::uint64_t(frames[ticks.back()]), std::uint64_t(frames[n]))) ticks.push_back(n);
 
     GifMovie movie;
     std::string error;
@@ -72,10 +73,9 @@ void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
         IndexedImage png;
         ASSERT_TRUE(ReadIndexedPng(pngs + name, png));
         const GifStill& image = movie.images[k];
-        ASSERT_EQ(image.indexes, png.pixels);
         std::vector<Colour> colours;
         for (unsigned char p : png.pixels) colours.push_back(png.palette[p]);
-        ASSERT_EQ(image.colours, colours) << "the DAC of the frame";
+        ASSERT_EQ(image.colours, colours) << "the frame in the colours of its DAC";
         played_cs += image.delay_cs;
     }
     EXPECT_NEAR(double(played_cs * 10), double(end[0] - frames[0]), 10.0) << "plays at the program's speed";

@@ -75,39 +75,40 @@ const Shown& OnScreen(const std::vector<Shown>& frames, std::uint64_t t)
     return *on;
 }
 
-// The ticks: the first frame's end, then each time the end of the first
-// frame at least 20 ms after the tick before.
+// The ticks: the frames' ends that start one.
 std::vector<std::uint64_t> Ticks(const std::vector<Shown>& frames)
 {
     std::vector<std::uint64_t> ticks;
     for (const Shown& f : frames)
-        if (ticks.empty() || f.clock_ms >= ticks.back() + 20) ticks.push_back(f.clock_ms);
+        if (ticks.empty() || pc::GifStartsTick(ticks.back(), f.clock_ms)) ticks.push_back(f.clock_ms);
     return ticks;
 }
 
-// Pixels whose index or colour differ from the frame's.
+// Pixels whose colour differs from the frame's.
 long Differences(const GifStill& still, const Shown& f)
 {
     const std::vector<Colour> colours = Colours(f.dac);
     long differ = 0;
-    for (std::size_t i = 0; i < ScreenBytes; ++i)
-        differ += still.indexes[i] != f.pixels[i] || still.colours[i] != colours[f.pixels[i]];
+    for (std::size_t i = 0; i < ScreenBytes; ++i) differ += still.colours[i] != colours[f.pixels[i]];
     return differ;
 }
 
-// The smallest rectangle holding the pixels that differ, as left, top, width,
-// height; 1 x 1 at the corner when none do.
-std::array<int, 4> ChangedRect(const std::vector<Byte>& a, const std::vector<Byte>& b)
+// The smallest rectangle holding the pixels whose colour differs, as left,
+// top, width, height; 1 x 1 at the corner when none do.
+std::array<int, 4> ChangedRect(const Shown& a, const Shown& b)
 {
+    const std::vector<Colour> from = Colours(a.dac), to = Colours(b.dac);
     int left = W, top = H, right = -1, bottom = -1;
     for (int y = 0; y < H; ++y)
-        for (int x = 0; x < W; ++x)
-            if (a[std::size_t(y) * W + std::size_t(x)] != b[std::size_t(y) * W + std::size_t(x)]) {
+        for (int x = 0; x < W; ++x) {
+            const std::size_t i = std::size_t(y) * W + std::size_t(x);
+            if (from[a.pixels[i]] != to[b.pixels[i]]) {
                 left = std::min(left, x);
                 right = std::max(right, x);
                 top = std::min(top, y);
                 bottom = std::max(bottom, y);
             }
+        }
     if (right < 0) return {0, 0, 1, 1};
     return {left, top, right - left + 1, bottom - top + 1};
 }
@@ -115,17 +116,19 @@ std::array<int, 4> ChangedRect(const std::vector<Byte>& a, const std::vector<Byt
 // The movie plays the frames: an image per tick, starting at its tick in
 // centiseconds of the clock, showing the frame on the screen then (the last
 // one shows the last frame, so the movie ends as the run did); each
-// image draws just the rectangle that changed, or all of it in new colours;
+// image draws just the rectangle whose colours changed, the first all of it;
 // the delays add up to the clock. `parts`: images beyond one per tick.
 void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const GifMovie& movie, std::size_t parts = 0)
 {
     ASSERT_EQ(movie.width, W);
     ASSERT_EQ(movie.height, H);
     EXPECT_TRUE(movie.loops_forever);
-    EXPECT_EQ(movie.global_table, Colours(frames.front().dac)) << "the first DAC";
+    for (const Colour& c : Colours(frames.front().dac))
+        EXPECT_NE(std::find(movie.global_table.begin(), movie.global_table.end(), c), movie.global_table.end())
+            << "the first DAC's colours";
     const std::vector<std::uint64_t> ticks = Ticks(frames);
     ASSERT_EQ(movie.images.size(), ticks.size() + parts) << "one image per tick";
-    const std::uint64_t origin_cs = ticks.front() / 10;
+    const std::uint64_t origin = ticks.front();
     std::vector<std::uint64_t> starts;
     std::uint64_t start = 0;
     const Shown* before = nullptr;
@@ -133,16 +136,16 @@ void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const G
         SCOPED_TRACE("image " + std::to_string(i) + " at " + std::to_string(start) + " cs");
         const GifStill& still = movie.images[i];
         std::size_t k = 0;
-        while (k + 1 < ticks.size() && ticks[k + 1] / 10 - origin_cs <= start) ++k;
+        while (k + 1 < ticks.size() && pc::GifDelayCs(origin, ticks[k + 1]) <= start) ++k;
         // The last tick's image ends the movie on the last frame.
         const Shown& on = k + 1 == ticks.size() ? frames.back() : OnScreen(frames, ticks[k]);
         EXPECT_EQ(Differences(still, on), 0) << "the frame at the tick " << ticks[k] << " ms";
         EXPECT_GE(still.delay_cs, 2);
         const std::array<int, 4> rect{still.left, still.top, still.width, still.height};
-        if (before && std::memcmp(before->dac.table, on.dac.table, sizeof(pc::DacTable)) == 0) {
-            EXPECT_EQ(rect, ChangedRect(before->pixels, on.pixels)) << "just what changed";
+        if (before) {
+            EXPECT_EQ(rect, ChangedRect(*before, on)) << "just what changed";
         } else {
-            EXPECT_EQ(rect, (std::array<int, 4>{0, 0, W, H})) << "all of it, in the new colours";
+            EXPECT_EQ(rect, (std::array<int, 4>{0, 0, W, H})) << "all of it";
             EXPECT_EQ(still.transparent, -1);
         }
         before = &on;
@@ -150,10 +153,11 @@ void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const G
         start += std::uint64_t(still.delay_cs);
     }
     for (std::uint64_t tick : ticks)
-        EXPECT_NE(std::find(starts.begin(), starts.end(), tick / 10 - origin_cs), starts.end())
+        EXPECT_NE(std::find(starts.begin(), starts.end(), pc::GifDelayCs(origin, tick)), starts.end())
             << "an image starts at the tick " << tick << " ms";
-    EXPECT_EQ(start, std::max(end_ms / 10, ticks.back() / 10 + 2) - origin_cs) << "until the end, 2 cs at least";
-    if (end_ms >= ticks.back() + 20) {
+    EXPECT_EQ(start, std::max(pc::GifDelayCs(origin, end_ms), pc::GifDelayCs(origin, ticks.back()) + 2))
+        << "until the end, 2 cs at least";
+    if (pc::GifStartsTick(ticks.back(), end_ms)) {
         EXPECT_LT(std::abs(std::int64_t(start * 10) - std::int64_t(end_ms - ticks.front())), 10)
             << "the delays add up to the clock";
     }
@@ -213,13 +217,22 @@ void Noise(std::vector<Byte>& p)
 }
 void Black(std::vector<Byte>&) {}
 
+// Every entry white: a colour that Grey and Cycled lack.
+Dac White()
+{
+    Dac dac;
+    for (auto& c : dac.table) c[0] = c[1] = c[2] = 63;
+    return dac;
+}
+
 const Dac Grey = Ramp(0), Cycled = Ramp(1);
 
 const Shown Pictures[] = {
     Picture(Grey, Black),      Picture(Grey, Box),       Picture(Grey, BoxAndCorners), Picture(Grey, EveryIndex),
     Picture(Grey, EveryIndexMoved), Picture(Cycled, Box), Picture(Cycled, BoxAndCorners), Picture(Grey, Noise),
+    Picture(White(), Box),
 };
-enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen };
+enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen, AllWhite };
 
 struct Case {
     const char* what;
@@ -246,9 +259,11 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
         {"one frame: 2 cs at least", {{0, WithCorners}}, 0},
         {"a late start: centiseconds of the clock, not of the ticks' distances",
          {{1239, WithBox}, {1244, WithCorners}, {1262, BlackScreen}, {1270, WithBox}, {1285, WithCorners}}, 1300},
-        {"the DAC changes: every pixel in its new colour, then the changes in a local table",
+        {"the DAC changes: the pixels whose colours changed, in a local table where the global one lacks them",
          {{0, WithBox}, {20, BoxCycled}, {40, CornersCycled}, {60, WithCorners}, {80, WithCorners}, {100, BoxCycled}},
          120},
+        {"a colour the first DAC lacks, and back",
+         {{0, WithBox}, {20, AllWhite}, {40, WithCorners}, {60, AllWhite}}, 80},
         {"every index in use: no index left for the unchanged pixels",
          {{0, BlackScreen}, {20, AllIndexes}, {40, AllIndexesMoved}, {60, AllIndexes}}, 80},
     };
@@ -260,6 +275,29 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
             frames.back().clock_ms = ms;
         }
         ExpectPlays(frames, c.end_ms, RecordAndPlay(frames, c.end_ms), c.parts);
+    }
+}
+
+// The tables an image's colours need and no larger: the global one while it
+// holds them (a turned DAC has the same colours), else a local one.
+TEST(GifRecording, ColoursComeInTheSmallestTableThatHoldsThem)
+{
+    std::vector<Shown> frames;
+    for (int picture : {WithBox, BoxCycled, AllWhite, WithCorners}) {
+        frames.push_back(Pictures[picture]);
+        frames.back().clock_ms = 20 * frames.size();
+    }
+    const GifMovie movie = RecordAndPlay(frames, 100);
+    ASSERT_EQ(movie.images.size(), 4u);
+    const struct {
+        bool local;
+        int size;
+    } expected[] = {{false, 256}, {false, 256}, {true, 2}, {false, 256}};
+    for (std::size_t i = 0; i < 4; ++i) {
+        SCOPED_TRACE("image " + std::to_string(i));
+        EXPECT_EQ(movie.images[i].local_table, expected[i].local);
+        EXPECT_EQ(movie.images[i].table_size, expected[i].size);
+        EXPECT_EQ(Differences(movie.images[i], frames[i]), 0);
     }
 }
 

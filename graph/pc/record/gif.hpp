@@ -1,12 +1,13 @@
 // Animated GIF recordings of the 320 x 200 screen, written as the run goes,
 // and one-image GIF pictures.
 //
-// Lossless: every image's pixels are the screen's colour indexes, its colours
-// the DAC through Rgb8. Played in real time: an image per tick of at least
-// 20 ms of the program's clock (browsers stretch shorter delays), each the
-// newest whole frame at its tick; a longer pause is one image with its whole
-// delay. The file loops forever. Memory stays the same however long the run.
-// Errors are one-line reasons without the file's name, which the caller knows.
+// Lossless: every image shows the screen's pixels in the colours of its DAC
+// through Rgb8 (a one-image picture keeps the indexes and the DAC as they
+// are; a recording's indexes are those of its own colour tables). Played in
+// real time: an image per tick (below), each the newest whole frame at its
+// tick; a longer pause is one image with its whole delay. The file loops
+// forever. Memory stays the same however long the run. Errors are one-line
+// reasons without the file's name, which the caller knows.
 #pragma once
 
 #include <cstdint>
@@ -16,6 +17,18 @@
 #include "graph/pc/core/machine.hpp"
 
 namespace pc {
+
+// The images' clock. The first frame starts the first tick; a frame that ends
+// GifTickMs or more after the last tick starts the next one. An image starts
+// at its tick's centisecond of the program's clock and lasts until the next
+// image's.
+inline constexpr std::uint64_t GifTickMs = 20;  // browsers play shorter delays slower
+constexpr bool GifStartsTick(std::uint64_t tick_ms, std::uint64_t frame_ms)
+{
+    return frame_ms >= tick_ms + GifTickMs;
+}
+// The centiseconds from the image that starts at `from_ms` to the one at `to_ms`.
+constexpr std::uint64_t GifDelayCs(std::uint64_t from_ms, std::uint64_t to_ms) { return to_ms / 10 - from_ms / 10; }
 
 struct GifRecording;
 

@@ -58,8 +58,7 @@ void DrawTexture(const Picture& p)
 {
     std::uint32_t lut[256];
     for (int i = 0; i < 256; ++i)
-        lut[i] = 0xFF000000u | std::uint32_t(Rgb8(p.dac[i][0])) << 16 | std::uint32_t(Rgb8(p.dac[i][1])) << 8 |
-                 Rgb8(p.dac[i][2]);
+        lut[i] = 0xFF000000u | Rgb24(p.dac[i]);
     for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) argb[i] = lut[p.pixels[i]];
     SDL_UpdateTexture(texture, nullptr, argb, ScreenWidth * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
