@@ -51,7 +51,7 @@ void AtExit(int status, void*)
     TerminalRestore();
     Trace("exit %d", status);
     if (!TraceClose(model.trace)) {
-        std::fprintf(stderr, "pchost: PCHOST_TRACE: %s\n", TraceFailure(model.trace, model.settings.trace).c_str());
+        Say("PCHOST_TRACE: " + TraceFailure(model.trace, model.settings.trace));
         failed = true;
     }
     RemoveTemporaries();
@@ -143,9 +143,15 @@ void RequestQuit(int reason)
 
 bool QuitRequested() { return model.quit_reason != 0; }
 
+void Say(const std::string& text)
+{
+    const std::string line = "pchost: " + text + "\n";
+    std::fwrite(line.data(), 1, line.size(), stderr);
+}
+
 void Fatal(const std::string& message)
 {
-    std::fprintf(stderr, "pchost: %s\n", message.c_str());
+    Say(message);
     model.known_status = 2;
     if (!model.exiting) std::exit(2);
     RemoveTemporaries();  // the exit handler does not get that far

@@ -94,8 +94,8 @@ void SaveScreenshot()
             saved = WriteFileNew(name, data.data(), data.size(), error);
         } while (!saved && errno == EEXIST && model.screenshot_number < 9999);
     }
-    if (saved) std::fprintf(stderr, "pchost: wrote %s\n", Quoted(name).c_str());
-    else std::fprintf(stderr, "pchost: no screenshot: %s\n", error.c_str());
+    if (saved) Say("wrote " + Quoted(name));
+    else Say("no screenshot: " + error);
 }
 
 void ToggleCapture()
@@ -105,16 +105,16 @@ void ToggleCapture()
     if (!movie.gif) {
         if (StartMovie(movie, CaptureName("gif", model.movie_number), error) && AddFrame(movie, error)) {
             --model.movie_number;  // the name is taken when the recording ends
-            std::fprintf(stderr, "pchost: recording (the same key ends it)\n");
+            Say("recording (the same key ends it)");
         } else {
-            std::fprintf(stderr, "pchost: no recording: %s\n", error.c_str());
+            Say("no recording: " + error);
         }
         return;
     }
     if (EndMovie(movie, error) && PlaceCapture(movie.file, error))
-        std::fprintf(stderr, "pchost: wrote %s\n", Quoted(movie.file.path).c_str());
+        Say("wrote " + Quoted(movie.file.path));
     else
-        std::fprintf(stderr, "pchost: the recording is lost: %s\n", error.c_str());
+        Say("the recording is lost: " + error);
 }
 
 // A failure of what the settings asked for ends the run; while the program
@@ -122,7 +122,7 @@ void ToggleCapture()
 bool Failed(const std::string& what)
 {
     if (!model.exiting) Fatal(what);
-    std::fprintf(stderr, "pchost: %s\n", what.c_str());
+    Say(what);
     return false;
 }
 
@@ -161,7 +161,7 @@ void PicturesAtFrameEnd()
         Fatal("PCHOST_RECORD: " + error);
     if (model.recording.gif && !AddFrame(model.recording, error)) Fatal("PCHOST_RECORD: " + Quoted(gif) + ": " + error);
     if (model.capture.gif && !AddFrame(model.capture, error))
-        std::fprintf(stderr, "pchost: the recording is lost: %s\n", error.c_str());
+        Say("the recording is lost: " + error);
     if (std::exchange(model.shot_asked, false)) SaveScreenshot();
     if (std::exchange(model.capture_toggle_asked, false)) ToggleCapture();
 }
