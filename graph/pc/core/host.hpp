@@ -22,12 +22,10 @@
 
 #include "graph/pc/core/machine.hpp"
 #include "graph/pc/core/settings.hpp"
+#include "graph/pc/os/clock.hpp"
 #include "math/types.hpp"
 
 namespace pc {
-
-// The monotonic clock of every deadline (CLOCK_MONOTONIC on Linux).
-using Clock = std::chrono::steady_clock;
 
 struct Host {
     // PCHOST's value for it, and one line for --help and the list of hosts.

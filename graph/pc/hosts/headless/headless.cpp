@@ -2,9 +2,7 @@
 // run goes as fast as the machine allows; delay sleeps when PCHOST_REALTIME=1
 // or when a person types the keys. Keys come from PCHOST_KEYS, or else from
 // the terminal.
-#include <cerrno>
 #include <chrono>
-#include <ctime>
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/terminal.hpp"
@@ -41,9 +39,7 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
     state.virtual_ms += std::uint64_t(ms.count());
     if (!state.realtime) return;
-    const auto end = std::chrono::duration_cast<std::chrono::nanoseconds>((asked + ms).time_since_epoch()).count();
-    const timespec deadline{time_t(end / 1000000000), long(end % 1000000000)};
-    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR && !QuitRequested()) {
+    while (!SleepUntil(asked + ms) && !QuitRequested()) {
     }
 }
 
