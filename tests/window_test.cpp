@@ -261,7 +261,7 @@ TEST(NoDisplay, SaysHowToRunWithoutOne)
     };
     const Case cases[] = {
         {"no display at all", {}, "DISPLAY and WAYLAND_DISPLAY are not set"},
-        {"no X server where DISPLAY says", {{"DISPLAY", ":9999"}}, "cannot connect to the X server at DISPLAY=:9999"},
+        {"no X server where DISPLAY says", {{"DISPLAY", ":9999"}}, "cannot connect to the X server at DISPLAY=\":9999\""},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
