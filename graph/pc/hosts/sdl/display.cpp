@@ -15,6 +15,9 @@
 // when a reply never comes, may follow a null pointer: a crash on the video
 // thread once the connection has failed counts as the loss.
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 #include <dlfcn.h>
 #include <pthread.h>
 #include <signal.h>
@@ -156,6 +159,35 @@ void WatchWindow(SDL_Window* window)
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
     (void)window;
+#endif
+}
+
+bool HasWindowManager()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!xlib || !sdl.x_display) return true;  // not X11: a compositor manages every window
+    using InternAtom = Atom (*)(Display*, const char*, Bool);
+    using GetProperty = int (*)(Display*, Window, Atom, long, long, Bool, Atom, Atom*, int*, unsigned long*,
+                                unsigned long*, unsigned char**);
+    using Free = int (*)(void*);
+    const auto intern = reinterpret_cast<InternAtom>(dlsym(xlib, "XInternAtom"));
+    const auto get = reinterpret_cast<GetProperty>(dlsym(xlib, "XGetWindowProperty"));
+    const auto free = reinterpret_cast<Free>(dlsym(xlib, "XFree"));
+    if (!intern || !get || !free) return true;
+    auto* d = static_cast<Display*>(sdl.x_display);
+    // A window manager that follows the common hints names its window here.
+    const Atom check = intern(d, "_NET_SUPPORTING_WM_CHECK", False);
+    Atom type = None;
+    int format = 0;
+    unsigned long n = 0, after = 0;
+    unsigned char* data = nullptr;
+    const bool has = get(d, DefaultRootWindow(d), check, 0, 1, False, XA_WINDOW, &type, &format, &n, &after, &data) ==
+                         Success &&
+                     type == XA_WINDOW && n == 1;
+    if (data) free(data);
+    return has;
+#else
+    return true;
 #endif
 }
 

@@ -89,6 +89,8 @@ struct WindowState {
 };
 void HandleEvent(const SDL_Event& e, WindowState& w);
 void HideWindow(WindowState& w);
+// Alt+Enter: full screen, or back to the window as it was.
+void ToggleFullscreen(SDL_Window* window);
 
 // --- the picture (picture.cpp), on the video thread -------------------
 
@@ -110,6 +112,8 @@ void WatchDisplay(SDL_Window* window);
 // And with the window as it stays (the renderer may make it again, for GL):
 // another client destroying it is a loss.
 void WatchWindow(SDL_Window* window);
+// Whether a window manager runs, one that can make a window full screen.
+bool HasWindowManager();
 // Whether e says that the window is gone (the X window destroyed).
 bool IsWindowGone(const SDL_Event& e);
 // Any thread.
@@ -154,8 +158,8 @@ struct SdlState {
     // The video thread's own.
     WindowState w;
     long long interval = 1000000000LL / 60;
-    bool fullscreen = false;  // Alt+Enter's state, as asked
-    SDL_Rect windowed{};      // where the window was before it went full screen
+    bool covering = false;  // made to cover the display by hand (no window manager)
+    SDL_Rect windowed{};    // where the window was before
 
     // picture.cpp: the texture path; none of these when the surface path is taken.
     SDL_Renderer* renderer = nullptr;
