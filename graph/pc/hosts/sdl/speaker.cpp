@@ -1,7 +1,11 @@
 // The window host's speaker: an SDL audio square wave.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "graph/pc/hosts/sdl/sdl.hpp"
 
@@ -43,10 +47,48 @@ int OpenDevice(void* have)
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE));
 }
 
+// A PulseAudio client that finds no server still makes its folders: one in
+// the home folder (.config/pulse) and one in the temporary folder (pulse-*).
+// So where no server is to be found, SDL is given its other back ends in
+// its own order, unless SDL_AUDIODRIVER says which to take. The server is
+// found where the client looks for it: PULSE_SERVER, the user's runtime
+// folder, the system-wide socket.
+bool PulseServerKnown()
+{
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server && *server) return true;
+    struct stat st {};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && stat((std::string(runtime) + "/pulse/native").c_str(), &st) == 0) return true;
+    return stat("/var/run/pulse/native", &st) == 0;
+}
+
+// False when no back end is left to try.
+bool ChooseAudio()
+{
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    if ((chosen && *chosen) || PulseServerKnown()) return true;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        // dummy and disk are taken only when named: naming them here would choose them.
+        if (name == "pulseaudio" || name == "dummy" || name == "disk") continue;
+        others += (others.empty() ? "" : ",") + name;
+    }
+    if (others.empty()) return false;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, others.c_str());
+    return true;
+}
+
 }  // namespace
 
 void OpenSpeaker()
 {
+    if (!ChooseAudio()) {
+        std::fprintf(stderr, "pchost: no sound (no PulseAudio server, and SDL has no other audio back end); "
+                             "the program goes on without it\n");
+        return;
+    }
     if (Hushed([](void*) { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? 1 : 0; })) {
         SDL_AudioSpec have{};
         sdl.audio = SDL_AudioDeviceID(Hushed(OpenDevice, &have));
