@@ -43,7 +43,7 @@ bool OpenTexture(SDL_Window* window, std::string& error)
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
                                     ScreenHeight);
     if (!texture) {
-        error = SDL_GetError();
+        error = Quoted(SDL_GetError());
         return false;
     }
     SDL_RenderSetLogicalSize(renderer, LogicalWidth, LogicalHeight);

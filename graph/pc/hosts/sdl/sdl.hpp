@@ -21,7 +21,8 @@ long long NowNs();  // the monotonic clock
 
 // Runs f with standard error sent to /dev/null: the libraries below SDL
 // (ALSA, Wayland, Mesa) print their own lines while SDL probes for a device,
-// and SDL reports what matters through SDL_GetError anyway.
+// and SDL reports what matters through SDL_GetError anyway, which messages
+// show through Quoted: its text may hold a value of the environment.
 int Hushed(int (*f)(void*), void* arg = nullptr);
 // Gives standard error back at once, should f never return (the display lost).
 void Unhush();

@@ -98,7 +98,7 @@ void OpenSpeaker()
             return;
         }
     }
-    std::fprintf(stderr, "pchost: no sound (%s); the program goes on without it\n", SDL_GetError());
+    std::fprintf(stderr, "pchost: no sound (%s); the program goes on without it\n", Quoted(SDL_GetError()).c_str());
 }
 
 void CloseSpeaker()

@@ -49,7 +49,7 @@ bool InitVideo(std::string& error)
     if (has_x) WatchConnection();
     if (chosen && *chosen) {
         if (Hushed(init)) return true;
-        error = "cannot open a window (SDL_VIDEODRIVER=" + Quoted(chosen) + ": " + SDL_GetError() + ")";
+        error = "cannot open a window (SDL_VIDEODRIVER=" + Quoted(chosen) + ": " + Quoted(SDL_GetError()) + ")";
     } else if (!has_x && !has_wl) {
         error = "cannot open a window (no display: DISPLAY and WAYLAND_DISPLAY are not set)";
     } else {
@@ -64,7 +64,7 @@ bool InitVideo(std::string& error)
             if (Hushed(init)) return true;
         }
         error = "cannot open a window (" +
-                (has_x ? x_error : "cannot open the Wayland display " + Quoted(wl) + ": " + SDL_GetError()) + ")";
+                (has_x ? x_error : "cannot open the Wayland display " + Quoted(wl) + ": " + Quoted(SDL_GetError())) + ")";
     }
     error += "; to run without one, set PCHOST=headless";
     return false;
@@ -82,7 +82,7 @@ bool Open(std::string& error)
     if (w.window) WatchDisplay(w.window);  // before the renderer, whose GL driver may crash on a dead connection
     std::string why;
     if (!w.window || !OpenPicture(w.window, sdl.integer_scale, why)) {
-        error = "cannot open a window (" + (w.window ? why : std::string(SDL_GetError())) +
+        error = "cannot open a window (" + (w.window ? why : Quoted(SDL_GetError())) +
                 "); to run without one, set PCHOST=headless";
         if (DisplayLost()) return false;  // nothing of SDL's may be called again
         ClosePicture();
