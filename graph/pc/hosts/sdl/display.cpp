@@ -53,7 +53,6 @@ void NoteLoss(const char (&why)[sizeof SdlState::reason])
 // it ends the run itself.
 [[noreturn]] void Park()
 {
-    Unhush();
     if (pthread_equal(pthread_self(), video_thread))
         for (;;) pause();
     const char* head = "pchost: the display went away (";
@@ -76,6 +75,7 @@ int OnError(Display* d, XErrorEvent* e)
 
 int OnIoError(Display*)
 {
+    Unhush();  // before the loss is seen: the program's thread is to say it
     NoteLoss(sdl.io_reason);
     WakeProgram();
     Park();
@@ -92,6 +92,7 @@ bool ConnectionFailed()
 void OnCrash(int signo, siginfo_t*, void*)
 {
     if (ConnectionFailed()) {
+        Unhush();
         NoteLoss(sdl.io_reason);
         Park();  // the program's thread looks at DisplayLost often: no wake needed
     }
