@@ -478,7 +478,8 @@ TEST(NoDisplay, SaysHowToRunWithoutOne)
     // escaped and cut, so they can neither forge a line nor reach the terminal.
     const Case cases[] = {
         {"no display at all", {}, "DISPLAY and WAYLAND_DISPLAY are not set"},
-        {"no X server where DISPLAY says", {{"DISPLAY", ":9999"}}, "cannot connect to the X server at DISPLAY=\":9999\""},
+        {"no X server where DISPLAY says", {{"DISPLAY", ":9999"}},
+         "cannot connect to the X server at DISPLAY=\":9999\""},
         {"a line break in DISPLAY", {{"DISPLAY", ":79\nforged: line"}}, "DISPLAY=\":79\\nforged: line\""},
         {"a line break in SDL_VIDEODRIVER", {{"SDL_VIDEODRIVER", "x11\npchost: all fine"}},
          "SDL_VIDEODRIVER=\"x11\\npchost: all fine\""},
@@ -495,8 +496,9 @@ TEST(NoDisplay, SaysHowToRunWithoutOne)
         EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("PCHOST=headless"), std::string::npos) << run.err;
         EXPECT_LT(run.err.size(), 400u);
-        EXPECT_TRUE(std::none_of(run.err.begin(), run.err.end() - 1, [](char ch) { return std::iscntrl((unsigned char)ch); }))
-            << run.err;
+        const auto control = [](char ch) { return std::iscntrl(static_cast<unsigned char>(ch)) != 0; };
+        const std::string line = run.err.substr(0, run.err.find_last_not_of('\n') + 1);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), control)) << run.err;
     }
 }
 

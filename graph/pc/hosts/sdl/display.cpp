@@ -57,9 +57,8 @@ void NoteLoss(const char (&why)[sizeof SdlState::reason])
         for (;;) pause();
     const char* head = "pchost: the display went away (";
     const char* tail = ")\n";
-    if (write(STDERR_FILENO, head, std::strlen(head)) < 0 || write(STDERR_FILENO, sdl.reason, std::strlen(sdl.reason)) < 0 ||
-        write(STDERR_FILENO, tail, 2) < 0) {
-    }
+    for (const char* part : {head, static_cast<const char*>(sdl.reason), tail})
+        if (write(STDERR_FILENO, part, std::strlen(part)) < 0) break;
     _exit(2);
 }
 
@@ -189,6 +188,17 @@ bool HasWindowManager()
     return has;
 #else
     return true;
+#endif
+}
+
+void UnwatchDisplay()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    if (!sdl.x_display) return;
+    for (int i = 0; i < 3; ++i) sigaction(CrashSignals[i], &crash_before[i], nullptr);
+    sdl.x_connection = nullptr;
+    sdl.x_display = nullptr;
+    sdl.x_window = 0;
 #endif
 }
 

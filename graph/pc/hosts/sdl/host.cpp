@@ -151,7 +151,8 @@ void Sleep(unsigned ms, long long asked_ns)
         const timespec t{time_t(request / 1000000000LL), long(request % 1000000000LL)};
         const int r = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
         if (r == EINTR && QuitRequested()) break;  // a signal: the program ends after this frame
-        if (r == 0 && request == deadline - sdl.wake_late_ns) sdl.wake_late_ns = NextWakeLate(sdl.wake_late_ns, NowNs() - request);
+        if (r == 0 && request == deadline - sdl.wake_late_ns)
+            sdl.wake_late_ns = NextWakeLate(sdl.wake_late_ns, NowNs() - request);
     }
     if (sdl.stats_path && sdl.late_ns.size() < 1000000) sdl.late_ns.push_back(NowNs() - deadline);
     TakeInput();

@@ -113,6 +113,8 @@ void WatchDisplay(SDL_Window* window);
 // And with the window as it stays (the renderer may make it again, for GL):
 // another client destroying it is a loss.
 void WatchWindow(SDL_Window* window);
+// Before SDL closes the connection: crashes are not the display's any more.
+void UnwatchDisplay();
 // Whether a window manager runs, one that can make a window full screen.
 bool HasWindowManager();
 // Whether e says that the window is gone (the X window destroyed).

@@ -31,8 +31,9 @@ WindowState& w = sdl.w;
 void Wait(std::unique_lock<std::mutex>& l, long long until_ns)
 {
     const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until_ns));
-    sdl.to_video.wait_until(
-        l, until, [] { return sdl.stop || sdl.present_asked != sdl.present_done || (sdl.want_shown && !w.closed) != w.shown; });
+    sdl.to_video.wait_until(l, until, [] {
+        return sdl.stop || sdl.present_asked != sdl.present_done || (sdl.want_shown && !w.closed) != w.shown;
+    });
 }
 
 // A real display only: SDL would otherwise settle for an offscreen driver
@@ -63,8 +64,9 @@ bool InitVideo(std::string& error)
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
             if (Hushed(init)) return true;
         }
-        error = "cannot open a window (" +
-                (has_x ? x_error : "cannot open the Wayland display " + Quoted(wl) + ": " + Quoted(SDL_GetError())) + ")";
+        const std::string why =
+            has_x ? x_error : "cannot open the Wayland display " + Quoted(wl) + ": " + Quoted(SDL_GetError());
+        error = "cannot open a window (" + why + ")";
     }
     error += "; to run without one, set PCHOST=headless";
     return false;
@@ -88,6 +90,7 @@ bool Open(std::string& error)
         ClosePicture();
         if (w.window) SDL_DestroyWindow(w.window);
         w.window = nullptr;
+        UnwatchDisplay();
         SDL_Quit();
         return false;
     }
@@ -187,6 +190,7 @@ void Main()
     ClosePicture();
     SDL_DestroyWindow(w.window);
     w.window = nullptr;
+    UnwatchDisplay();
     SDL_Quit();
     {
         std::lock_guard l(sdl.lock);
