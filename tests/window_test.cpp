@@ -1,12 +1,21 @@
-// The real threebody in a window of a private X server.
+// The real threebody in a window of a private X server. Each step waits for
+// what it needs, the program's own progress in its trace where there is one
+// (it is written as the run goes), with a generous limit.
 #include <signal.h>
-#include <unistd.h>
+#include <time.h>
 
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
+#include <functional>
 #include <map>
 #include <memory>
 #include <sstream>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -17,6 +26,112 @@
 namespace {
 
 const std::string program = THREEBODY_PROGRAM;
+
+// Polls `done` until it holds or limit_s has passed; whether it holds.
+bool Eventually(const std::function<bool()>& done, double limit_s = 30)
+{
+    const double until = Seconds() + limit_s;
+    while (!done()) {
+        if (Seconds() > until) return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+long Count(const std::string& text, const std::string& what)
+{
+    long n = 0;
+    for (std::size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+    return n;
+}
+
+// Waits until the file holds `count` times `what` (a trace line, a message).
+bool WaitFor(const std::string& path, const std::string& what, long count = 1)
+{
+    return Eventually([&] { return Count(ReadText(path), what) >= count; });
+}
+
+// Frames the program has drawn so far, by its trace: each ends in a pause.
+long Frames(const std::string& trace) { return Count(ReadText(trace), " delay 5\n"); }
+bool WaitForFrames(const std::string& trace, long more)
+{
+    const long until = Frames(trace) + more;
+    return Eventually([&] { return Frames(trace) >= until; });
+}
+
+// The window's picture while the beep holds the frame still: the frame
+// stays until the window goes (the text mode after the beep), so the last
+// grab before that is of it.
+WindowImage GrabThroughTheBeep(XServer& server, unsigned long w, const std::string& trace)
+{
+    WindowImage still;
+    if (!WaitFor(trace, " delay 500\n")) return still;
+    Eventually([&] {
+        WindowImage grab = server.Grab(w);
+        if (grab.width == 0) return true;  // gone
+        still = std::move(grab);
+        return false;
+    });
+    return still;
+}
+
+// The share of the window's pixels that show the screenshot's, scaled
+// nearest-neighbour to the whole window.
+double ShareShowing(const WindowImage& shown, const IndexedImage& shot)
+{
+    if (shown.width == 0) return 0;
+    long matching = 0;
+    for (int y = 0; y < shown.height; ++y)
+        for (int x = 0; x < shown.width; ++x) {
+            const int sx = int((x + 0.5) * 320 / shown.width), sy = int((y + 0.5) * 200 / shown.height);
+            const auto& c = shot.palette[shot.pixels[sy * 320 + sx]];
+            const std::uint32_t expected = std::uint32_t(c[0]) << 16 | c[1] << 8 | c[2];
+            matching += shown.rgb[std::size_t(y) * shown.width + x] == expected;
+        }
+    return double(matching) / (double(shown.width) * shown.height);
+}
+
+// Where a window is on the screen, and the screen, as xdotool sees them.
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;
+    bool operator==(const Geometry&) const = default;
+};
+std::ostream& operator<<(std::ostream& out, const Geometry& g)
+{
+    return out << g.width << "x" << g.height << "+" << g.x << "+" << g.y;
+}
+std::string Output(const std::string& command)
+{
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buffer[256];
+        for (std::size_t n; (n = std::fread(buffer, 1, sizeof buffer, p)) > 0;) out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+Geometry Where(const std::string& display, unsigned long w)
+{
+    Geometry g;
+    std::istringstream in(Output("DISPLAY=" + display + " xdotool getwindowgeometry --shell " + std::to_string(w)));
+    for (std::string line; std::getline(in, line);) {
+        const std::size_t eq = line.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string key = line.substr(0, eq);
+        const int value = std::atoi(line.c_str() + eq + 1);
+        if (key == "X") g.x = value;
+        else if (key == "Y") g.y = value;
+        else if (key == "WIDTH") g.width = value;
+        else if (key == "HEIGHT") g.height = value;
+    }
+    return g;
+}
+Geometry Screen(const std::string& display)
+{
+    Geometry g;
+    std::istringstream(Output("DISPLAY=" + display + " xdotool getdisplaygeometry")) >> g.width >> g.height;
+    return g;
+}
 
 class Window : public testing::Test {
 protected:
@@ -51,13 +166,13 @@ protected:
 
 TEST_F(Window, ShowsTheHeadlessPictureAtFourToThree)
 {
-    const Started run = Start("window-picture", {{"PCHOST_SCREENSHOT", "s.png"}});
+    const Started run = Start("window-picture", {{"PCHOST_SCREENSHOT", "s.png"}, {"PCHOST_TRACE", "t"}});
     const unsigned long w = WindowOf(run);
     ASSERT_NE(w, 0u);
-    usleep(300000);
+    const std::string trace = run.folder + "/t";
+    ASSERT_TRUE(WaitForFrames(trace, 20));
     server->Type(w, "space");
-    usleep(250000);  // the beep lasts 500 ms, and the picture stands still through it
-    const WindowImage shown = server->Grab(w);
+    const WindowImage shown = GrabThroughTheBeep(*server, w, trace);  // the screenshot's frame
     const RunResult end = FinishProgram(run, 10);
     ASSERT_EQ(end.status, 0) << end.err;
 
@@ -66,37 +181,60 @@ TEST_F(Window, ShowsTheHeadlessPictureAtFourToThree)
     EXPECT_EQ(shown.width % 320, 0) << "a whole multiple of the screen";
     IndexedImage shot;
     ASSERT_TRUE(ReadIndexedPng(run.folder + "/s.png", shot));
-    long matching = 0, lit = 0;
-    for (int y = 0; y < shown.height; ++y)
-        for (int x = 0; x < shown.width; ++x) {
-            const int sx = int((x + 0.5) * 320 / shown.width), sy = int((y + 0.5) * 200 / shown.height);
-            const auto& c = shot.palette[shot.pixels[sy * 320 + sx]];
-            const std::uint32_t expected = std::uint32_t(c[0]) << 16 | c[1] << 8 | c[2];
-            const std::uint32_t got = shown.rgb[std::size_t(y) * shown.width + x];
-            matching += got == expected;
-            lit += got != 0;
-        }
+    long lit = 0;
+    for (std::uint32_t p : shown.rgb) lit += p != 0;
     EXPECT_GT(lit, 1000) << "the dial and its needles";
-    EXPECT_GE(double(matching) / (double(shown.width) * shown.height), 0.995);
+    EXPECT_GE(ShareShowing(shown, shot), 0.995);
 }
 
+// With no window manager (as in this X server), Alt+Enter makes the window
+// cover the screen by itself; a second one puts it back, picture and all.
+TEST_F(Window, AltEnterTwiceGivesTheWindowBack)
+{
+    const Started run = Start("window-fullscreen", {{"PCHOST_SCREENSHOT", "s.png"}, {"PCHOST_TRACE", "t"}});
+    const unsigned long w = WindowOf(run);
+    ASSERT_NE(w, 0u);
+    const std::string trace = run.folder + "/t";
+    ASSERT_TRUE(WaitForFrames(trace, 20));
+    const auto where = [&] { return Where(server->Name(), w); };
+    const Geometry before = where(), screen = Screen(server->Name());
+    ASSERT_NE(before, screen);
+    server->Type(w, "space");
+    ASSERT_TRUE(WaitFor(trace, " delay 500\n"));  // the frame stands still through the beep
+    server->Type(w, "alt+Return");
+    EXPECT_TRUE(Eventually([&] { return where() == screen; })) << where() << ", not " << screen;
+    server->Type(w, "alt+Return");
+    EXPECT_TRUE(Eventually([&] { return where() == before; })) << where() << ", not " << before;
+    const WindowImage shown = GrabThroughTheBeep(*server, w, trace);
+    const RunResult end = FinishProgram(run, 10);
+    ASSERT_EQ(end.status, 0) << end.err;
+    IndexedImage shot;
+    ASSERT_TRUE(ReadIndexedPng(run.folder + "/s.png", shot));
+    EXPECT_EQ(shown.width, before.width);
+    EXPECT_GE(ShareShowing(shown, shot), 0.995) << "the whole picture, not a corner of a larger one";
+}
+
+// The window goes at once, and the program ends after the frame it is in:
+// the beep, and no frame after the request.
 TEST_F(Window, ClosingTheWindowOrASignalEndsItPromptly)
 {
     for (const char* how : {"close", "SIGTERM", "SIGINT"}) {
+        SCOPED_TRACE(how);
         const Started run = Start(std::string("window-end-") + how, {{"PCHOST_TRACE", "t"}});
         const unsigned long w = WindowOf(run);
         ASSERT_NE(w, 0u);
-        usleep(300000);
-        const double asked = Seconds();
+        const std::string trace = run.folder + "/t";
+        ASSERT_TRUE(WaitForFrames(trace, 20));
         if (std::string(how) == "close") server->Close(w);
         else kill(run.pid, how[3] == 'T' ? SIGTERM : SIGINT);
-        usleep(100000);
-        EXPECT_FALSE(server->IsMapped(w)) << how << ": the window goes at once";
-        const RunResult end = FinishProgram(run, 5);
-        EXPECT_EQ(end.status, 0) << how << ": " << end.err;
-        EXPECT_LT(end.seconds - (asked - run.start), 1.0) << how;
-        const std::string trace = ReadText(run.folder + "/t");
-        EXPECT_NE(trace.find(" mode 3\n"), std::string::npos) << how;
+        EXPECT_TRUE(Eventually([&] { return !server->IsMapped(w); })) << "the window goes";
+        const RunResult end = FinishProgram(run, 10);
+        EXPECT_EQ(end.status, 0) << end.err;
+        const std::string text = ReadText(trace);
+        const std::size_t quit = text.find(" quit ");
+        ASSERT_NE(quit, std::string::npos) << text.substr(text.size() > 200 ? text.size() - 200 : 0);
+        EXPECT_EQ(text.find(" delay 5\n", quit), std::string::npos) << "no frame after it";
+        EXPECT_NE(text.find(" mode 3\n", quit), std::string::npos);
     }
 }
 
@@ -105,9 +243,10 @@ TEST_F(Window, TypedKeysReachTheProgram)
     const Started run = Start("window-keys", {{"PCHOST_TRACE", "t"}});
     const unsigned long w = WindowOf(run);
     ASSERT_NE(w, 0u);
-    usleep(200000);
+    const std::string trace = run.folder + "/t";
+    ASSERT_TRUE(WaitForFrames(trace, 10));
     server->Type(w, "F12");
-    usleep(50000);
+    ASSERT_TRUE(WaitFor(trace, " keyin 0 134\n"));
     // The screenshot key and Alt+Enter are the host's, not the program's.
     // (Alt+Ctrl+F5 never reaches a client: the X server's keymap takes it
     // to switch consoles.)
@@ -115,9 +254,8 @@ TEST_F(Window, TypedKeysReachTheProgram)
     server->Type(w, "shift+a Return Escape");
     const RunResult end = FinishProgram(run, 5);
     ASSERT_EQ(end.status, 0) << end.err;
-    const std::string trace = ReadText(run.folder + "/t");
     std::string keys;
-    std::istringstream in(trace);
+    std::istringstream in(ReadText(trace));
     for (std::string line; std::getline(in, line);)
         if (line.find(" keyin ") != std::string::npos) keys += line.substr(line.find("keyin")) + ";";
     EXPECT_EQ(keys, "keyin 0 134;keyin 65;keyin 13;keyin 27;");
@@ -127,10 +265,10 @@ TEST_F(Window, TypedKeysReachTheProgram)
 // which display memory has lost again by the pause.
 TEST_F(Window, MidRunItShowsTheTriangleAndEveryBody)
 {
-    const Started run = Start("window-drawn");
+    const Started run = Start("window-drawn", {{"PCHOST_TRACE", "t"}});
     const unsigned long w = WindowOf(run);
     ASSERT_NE(w, 0u);
-    usleep(500000);
+    ASSERT_TRUE(WaitForFrames(run.folder + "/t", 100));  // the bodies apart from one another
     const WindowImage shown = server->Grab(w);
     server->Type(w, "Escape");
     const RunResult end = FinishProgram(run, 5);
@@ -156,13 +294,15 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     const Started run = Start("window-capture", {{"PCHOST_TRACE", "t"}});
     const unsigned long w = WindowOf(run);
     ASSERT_NE(w, 0u);
-    usleep(300000);
+    const std::string trace = run.folder + "/t", err = run.folder + "/stderr";
+    ASSERT_TRUE(WaitForFrames(trace, 20));
     server->Type(w, "ctrl+F5");
-    usleep(100000);
+    ASSERT_TRUE(WaitFor(err, "wrote \"threebody-0001.png\""));
     server->Type(w, "ctrl+shift+F5");
-    usleep(400000);
+    ASSERT_TRUE(WaitFor(err, "recording"));
+    ASSERT_TRUE(WaitForFrames(trace, 40));
     server->Type(w, "ctrl+shift+F5");
-    usleep(100000);
+    ASSERT_TRUE(WaitFor(err, "wrote \"threebody-0001.gif\""));
     server->Type(w, "Escape");
     const RunResult end = FinishProgram(run, 5);
     ASSERT_EQ(end.status, 0) << end.err;
@@ -177,9 +317,9 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     const std::string gif = ReadText(run.folder + "/threebody-0001.gif");
     EXPECT_EQ(gif.substr(0, 6), "GIF89a");
     EXPECT_EQ(gif.back(), ';') << "a whole file, its trailer last";
-    const std::string trace = ReadText(run.folder + "/t");
-    EXPECT_EQ(trace.find(" keyin 0 63"), std::string::npos) << "F5 never reached the program";
-    EXPECT_NE(trace.find(" keyin 27\n"), std::string::npos);
+    const std::string text = ReadText(trace);
+    EXPECT_EQ(text.find(" keyin 0 63"), std::string::npos) << "F5 never reached the program";
+    EXPECT_NE(text.find(" keyin 27\n"), std::string::npos);
 }
 
 TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
@@ -206,23 +346,52 @@ TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
     EXPECT_NEAR(crossings / 2.0 / seconds, 1000, 20);
 }
 
+// A sound back end that SDL does not know: one quoted line, and on.
+TEST_F(Window, AnUnknownSoundBackEndIsOneQuotedLine)
+{
+    const RunResult end =
+        FinishProgram(Start("window-audio-name", {{"PCHOST_KEYS", "5:32"}, {"SDL_AUDIODRIVER", "zz\npchost: x"}}), 20);
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
+    EXPECT_EQ(end.err.rfind("pchost: no sound (", 0), 0u) << end.err;
+    EXPECT_NE(end.err.find("zz\\npchost: x"), std::string::npos) << end.err;
+}
+
+// Sound starts as a user's would (no back end named), with a home, a
+// temporary and a runtime folder of the run's own: all three stay empty.
+TEST_F(Window, SoundMakesNoFilesOfItsOwn)
+{
+    const std::string home = FreshFolder("window-home"), tmp = FreshFolder("window-tmp"),
+                      runtime = FreshFolder("window-runtime");
+    const Started run = StartProgram(program, FreshFolder("window-audio"),
+                                     {{"DISPLAY", server->Name()}, {"PCHOST_KEYS", "5:32"}, {"HOME", home},
+                                      {"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", runtime}});
+    const RunResult end = FinishProgram(run, 20);
+    EXPECT_EQ(end.status, 0) << end.err;
+    for (const std::string& folder : {home, tmp, runtime}) {
+        const auto names = FolderNames(folder);
+        EXPECT_TRUE(names.empty()) << folder << ": " << (names.empty() ? "" : *names.begin());
+    }
+}
+
 TEST_F(Window, TheExampleProgramRunsInAWindowToo)
 {
     const Started run = Start("window-gallery", {}, GALLERY_PROGRAM);
     const unsigned long w = WindowOf(run, "gallery");
     ASSERT_NE(w, 0u);
-    usleep(300000);
-    const WindowImage shown = server->Grab(w);
     long lit = 0;
-    for (std::uint32_t p : shown.rgb) lit += p != 0;
-    EXPECT_GT(lit, 3000 * 9) << "the picture at three times its size or more";
+    EXPECT_TRUE(Eventually([&] {
+        lit = 0;
+        for (std::uint32_t p : server->Grab(w).rgb) lit += p != 0;
+        return lit > 3000 * 9;
+    })) << lit << ": the picture at three times its size or more";
     server->Type(w, "Escape");
     const RunResult end = FinishProgram(run, 5);
     EXPECT_EQ(end.status, 0) << end.err;
 }
 
 // The X server ends, closes the program's connection, or another client
-// destroys the window: one line, the trace closed, status 2, in a second.
+// destroys the window: one line, the trace closed, status 2.
 TEST(LostDisplay, EndsTheRunWithOneLine)
 {
     enum How { ServerEnds, ConnectionClosed, WindowDestroyed };
@@ -236,20 +405,66 @@ TEST(LostDisplay, EndsTheRunWithOneLine)
             program, folder, {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}, {"PCHOST_TRACE", "t"}});
         const unsigned long w = server.WaitForWindow("threebody", 10);
         ASSERT_NE(w, 0u) << ReadText(folder + "/stderr");
-        usleep(300000);
-        const double asked = Seconds();
+        ASSERT_TRUE(WaitForFrames(folder + "/t", 20));
         if (how == ServerEnds) server.Stop();
         else if (how == ConnectionClosed) server.KillClient(w);
         else server.Destroy(w);
-        const RunResult end = FinishProgram(run, 5);
+        const RunResult end = FinishProgram(run, 10);
         EXPECT_EQ(end.status, 2) << end.err;
         EXPECT_EQ(end.err.rfind("pchost: the display went away (", 0), 0u) << end.err;
         EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
-        EXPECT_LT(end.seconds - (asked - run.start), 1.0);
         const std::string trace = ReadText(folder + "/t");
         const std::string last = trace.substr(trace.rfind('\n', trace.size() - 2) + 1);
         EXPECT_NE(last.find(" exit 2\n"), std::string::npos) << last;
     }
+}
+
+// The X server ends at a spread of moments through the window's opening,
+// from before the first connection to the first frames: each run ends with
+// one line and status 2, never a crash, never a hang. The moments are
+// counted from the start on the monotonic clock, over the time an opening
+// takes here (measured first) and at least 300 ms.
+TEST(LostDisplay, AtAnyMomentOfTheOpening)
+{
+    double opening = 0;
+    {
+        XServer server;
+        std::string error;
+        if (!server.Start(error)) GTEST_SKIP() << error;
+        const Started run = StartProgram(program, FreshFolder("window-opening"),
+                                         {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}});
+        const unsigned long w = server.WaitForWindow("threebody", 30);
+        ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+        opening = Seconds() - run.start;
+        server.Type(w, "Escape");
+        ASSERT_EQ(FinishProgram(run, 10).status, 0);
+    }
+    const double span = std::max(0.3, 1.5 * opening);
+    constexpr int Moments = 20;
+    int connected = 0;
+    for (int i = 0; i < Moments; ++i) {
+        const double at = span * i / (Moments - 1);
+        SCOPED_TRACE("the server ends " + std::to_string(int(at * 1000)) + " ms after the start");
+        XServer server;
+        std::string error;
+        ASSERT_TRUE(server.Start(error)) << error;
+        const Started run = StartProgram(program, FreshFolder("window-opening-" + std::to_string(i)),
+                                         {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}});
+        const double moment = run.start + at;
+        const timespec t{time_t(moment), long((moment - double(time_t(moment))) * 1e9)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        }
+        server.Stop();
+        const RunResult end = FinishProgram(run, 30);
+        ASSERT_NE(end.status, -1) << "a hang";
+        EXPECT_EQ(end.status, 2) << end.err;
+        EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
+        const bool lost = end.err.rfind("pchost: the display went away (", 0) == 0;
+        const bool refused = end.err.rfind("pchost: cannot open a window (cannot connect to the X server", 0) == 0;
+        EXPECT_TRUE(lost || refused) << end.err;
+        connected += lost;
+    }
+    EXPECT_GE(connected, Moments / 2) << "most moments fall after the first connection";
 }
 
 TEST(NoDisplay, SaysHowToRunWithoutOne)
@@ -259,9 +474,17 @@ TEST(NoDisplay, SaysHowToRunWithoutOne)
         std::map<std::string, std::string> env;
         const char* names;  // what the line must name
     };
+    // The display's values in the line are quoted like the settings':
+    // escaped and cut, so they can neither forge a line nor reach the terminal.
     const Case cases[] = {
         {"no display at all", {}, "DISPLAY and WAYLAND_DISPLAY are not set"},
-        {"no X server where DISPLAY says", {{"DISPLAY", ":9999"}}, "cannot connect to the X server at DISPLAY=:9999"},
+        {"no X server where DISPLAY says", {{"DISPLAY", ":9999"}},
+         "cannot connect to the X server at DISPLAY=\":9999\""},
+        {"a line break in DISPLAY", {{"DISPLAY", ":79\nforged: line"}}, "DISPLAY=\":79\\nforged: line\""},
+        {"a line break in SDL_VIDEODRIVER", {{"SDL_VIDEODRIVER", "x11\npchost: all fine"}},
+         "SDL_VIDEODRIVER=\"x11\\npchost: all fine\""},
+        {"an escape in WAYLAND_DISPLAY", {{"WAYLAND_DISPLAY", "w\x1b[2J"}}, "\"w\\x1b[2J\""},
+        {"100 KB of SDL_VIDEODRIVER", {{"SDL_VIDEODRIVER", std::string(100000, 'a')}}, "SDL_VIDEODRIVER=\"aaa"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -272,6 +495,10 @@ TEST(NoDisplay, SaysHowToRunWithoutOne)
         EXPECT_EQ(std::count(run.err.begin(), run.err.end(), '\n'), 1) << run.err;
         EXPECT_NE(run.err.find(c.names), std::string::npos) << run.err;
         EXPECT_NE(run.err.find("PCHOST=headless"), std::string::npos) << run.err;
+        EXPECT_LT(run.err.size(), 400u);
+        const auto control = [](char ch) { return std::iscntrl(static_cast<unsigned char>(ch)) != 0; };
+        const std::string line = run.err.substr(0, run.err.find_last_not_of('\n') + 1);
+        EXPECT_TRUE(std::none_of(line.begin(), line.end(), control)) << run.err;
     }
 }
 

@@ -14,6 +14,34 @@ void HideWindow(WindowState& w)
     w.shown = false;
 }
 
+// Full screen is the window manager's to give; where none runs, SDL's
+// request goes unanswered while SDL takes the window to have the display's
+// size, and the picture is drawn for a window that never grew. There the
+// window is made to cover the display by hand, and put back as it was.
+void ToggleFullscreen(SDL_Window* window)
+{
+    if (sdl.covering) {
+        sdl.covering = false;
+        SDL_SetWindowSize(window, sdl.windowed.w, sdl.windowed.h);
+        SDL_SetWindowPosition(window, sdl.windowed.x, sdl.windowed.y);
+        return;
+    }
+    const bool full = SDL_GetWindowFlags(window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
+    if (full || HasWindowManager()) {
+        SDL_SetWindowFullscreen(window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
+        return;
+    }
+    SDL_Rect bounds;
+    const int display = SDL_GetWindowDisplayIndex(window);
+    if (SDL_GetDisplayBounds(display < 0 ? 0 : display, &bounds) != 0) return;
+    SDL_GetWindowPosition(window, &sdl.windowed.x, &sdl.windowed.y);
+    SDL_GetWindowSize(window, &sdl.windowed.w, &sdl.windowed.h);
+    sdl.covering = true;
+    SDL_SetWindowPosition(window, bounds.x, bounds.y);
+    SDL_SetWindowSize(window, bounds.w, bounds.h);
+    SDL_RaiseWindow(window);
+}
+
 void HandleEvent(const SDL_Event& e, WindowState& w)
 {
     switch (e.type) {
@@ -36,11 +64,7 @@ void HandleEvent(const SDL_Event& e, WindowState& w)
         switch (k.action) {
         case KeyAction::None: break;
         case KeyAction::Key: PushInput({Input::Key, k.ch, k.scan}); break;
-        case KeyAction::Fullscreen: {
-            const bool full = SDL_GetWindowFlags(w.window) & SDL_WINDOW_FULLSCREEN_DESKTOP;
-            SDL_SetWindowFullscreen(w.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP);
-            break;
-        }
+        case KeyAction::Fullscreen: ToggleFullscreen(w.window); break;
         case KeyAction::Screenshot:
             if (!e.key.repeat) PushInput({Input::Screenshot});
             break;

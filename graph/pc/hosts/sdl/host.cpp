@@ -3,11 +3,11 @@
 //
 // Two threads. The program's thread runs the program and the PC model, and
 // of this host only: frame() copies the frame's picture and the DAC for the
-// video thread (64,000 + 768 bytes, no waiting: window.hpp), delay sleeps to
+// video thread (64,000 + 768 bytes, no waiting: sdl.hpp), delay sleeps to
 // an absolute deadline, and poll, wait_input and the end of each pause take
 // the keys that the video thread queued and put them into the PC's key
 // queue, so the PC model only ever runs on this thread. The video thread
-// (window_video.cpp) owns all of SDL's video: the window, its events, the
+// (video.cpp) owns all of SDL's video: the window, its events, the
 // presents. So no present, however long, ever lengthens a pause.
 //
 // SDL's video from a thread other than the main one is fine on X11 and
@@ -15,19 +15,17 @@
 // would swap the roles, not the design: run the video thread's Main on the
 // main thread and start the program's main on a second thread from there;
 // the two only meet through FrameExchange, PushInput and the calls of
-// window_video.cpp, which do not care which thread is the main one.
+// video.cpp, which do not care which thread is the main one.
 #include <fcntl.h>
 #include <time.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
-#include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <mutex>
-#include <vector>
+#include <memory>
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/internal.hpp"
@@ -38,7 +36,14 @@
 
 namespace pc {
 
-FrameExchange frames;
+SdlState sdl;
+
+void ResetSdlForTest()
+{
+    if (sdl.thread.joinable()) sdl.thread.detach();
+    std::destroy_at(&sdl);
+    std::construct_at(&sdl);
+}
 
 long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
@@ -49,45 +54,39 @@ int Hushed(int (*f)(void*), void* arg)
     const int null = open("/dev/null", O_WRONLY);
     if (saved >= 0 && null >= 0) dup2(null, STDERR_FILENO);
     if (null >= 0) close(null);
+    sdl.hushed_stderr.store(saved);
     const int result = f(arg);
-    if (saved >= 0) {
-        dup2(saved, STDERR_FILENO);
-        close(saved);
-    }
+    Unhush();
     return result;
+}
+
+void Unhush()
+{
+    const int saved = sdl.hushed_stderr.exchange(-1);
+    if (saved < 0) return;
+    dup2(saved, STDERR_FILENO);
+    close(saved);
 }
 
 namespace {
 
-// Input from the video thread, oldest first.
-std::mutex input_lock;
-std::condition_variable input_came;
-std::vector<Input> inputs, taken;
 constexpr std::size_t MostInputs = 256;  // beyond the PC's 15, only while the program does not look
-
-long long start_ns = 0;
-bool hidden_for_quit = false;
-bool closed = false;
 
 // A pause sleeps in slices, so that a lost display ends even a long one soon.
 constexpr long long SliceNs = 50000000;
-// The timer wakes a sleeper some tens of microseconds late; the estimate of
-// that lateness lets a pause end on its deadline instead of after it.
-long long wake_late_ns = 50000;
-
+// The timer wakes a sleeper some tens of microseconds late (wake_late_ns);
+// the estimate of that lateness lets a pause end on its deadline instead of
+// after it.
+//
 // Test-only: PCHOST_WINDOW_STATS=FILE writes at close how many presents were
 // made and how late each pause ended, for the window benchmark.
-const char* stats_path = nullptr;
-std::vector<long long> late_ns;
-
-bool loss_reported = false;
 
 std::string LossMessage() { return "the display went away (" + LostReason() + ")"; }
 
 void EndIfLost()
 {
     if (!DisplayLost()) return;
-    loss_reported = true;
+    sdl.loss_reported = true;
     Fatal(LossMessage());
 }
 
@@ -96,11 +95,11 @@ void TakeInput()
 {
     EndIfLost();
     {
-        std::unique_lock l(input_lock, std::try_to_lock);
+        std::unique_lock l(sdl.input_lock, std::try_to_lock);
         if (!l) return;  // being added to: taken at the next call
-        taken.swap(inputs);
+        sdl.taken.swap(sdl.inputs);
     }
-    for (const Input& in : taken) {
+    for (const Input& in : sdl.taken) {
         switch (in.kind) {
         case Input::Key: QueueKey(in.ch, in.scan); break;
         case Input::Text: QueueText(in.text); break;
@@ -109,28 +108,28 @@ void TakeInput()
         case Input::Record: ToggleCaptureRecording(); break;
         }
     }
-    taken.clear();
-    if (QuitRequested() && !hidden_for_quit) {
-        hidden_for_quit = true;
+    sdl.taken.clear();
+    if (QuitRequested() && !sdl.hidden_for_quit) {
+        sdl.hidden_for_quit = true;
         ShowWindow(false);  // the window goes at once; the program ends after its frame
     }
 }
 
 bool Open(const Settings& s, std::string& error)
 {
-    start_ns = NowNs();
-    hidden_for_quit = closed = false;
-    stats_path = std::getenv("PCHOST_WINDOW_STATS");
-    if (stats_path && !*stats_path) stats_path = nullptr;
+    sdl.start_ns = NowNs();
+    sdl.hidden_for_quit = sdl.closed = false;
+    sdl.stats_path = std::getenv("PCHOST_WINDOW_STATS");
+    if (sdl.stats_path && !*sdl.stats_path) sdl.stats_path = nullptr;
     return StartVideo(s, error);
 }
 
 void Frame()
 {
-    Picture& p = frames.Back();
+    Picture& p = sdl.frames.Back();
     std::memcpy(p.pixels, FramePicture(), sizeof p.pixels);
     std::memcpy(p.dac, Dac(), sizeof p.dac);
-    frames.Publish();
+    sdl.frames.Publish();
 }
 
 void Mode(Byte mode)
@@ -149,14 +148,15 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
         std::chrono::duration_cast<std::chrono::nanoseconds>((asked + ms).time_since_epoch()).count();
     for (;;) {
         EndIfLost();
-        const long long request = SleepRequest(NowNs(), deadline, wake_late_ns, SliceNs);
+        const long long request = SleepRequest(NowNs(), deadline, sdl.wake_late_ns, SliceNs);
         if (request == 0) break;
         const timespec t{time_t(request / 1000000000LL), long(request % 1000000000LL)};
         const int r = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
         if (r == EINTR && QuitRequested()) break;  // a signal: the program ends after this frame
-        if (r == 0 && request == deadline - wake_late_ns) wake_late_ns = NextWakeLate(wake_late_ns, NowNs() - request);
+        if (r == 0 && request == deadline - sdl.wake_late_ns)
+            sdl.wake_late_ns = NextWakeLate(sdl.wake_late_ns, NowNs() - request);
     }
-    if (stats_path && late_ns.size() < 1000000) late_ns.push_back(NowNs() - deadline);
+    if (sdl.stats_path && sdl.late_ns.size() < 1000000) sdl.late_ns.push_back(NowNs() - deadline);
     TakeInput();
 }
 
@@ -165,34 +165,35 @@ void Poll() { TakeInput(); }
 void WaitInput()
 {
     {
-        std::unique_lock l(input_lock);
-        input_came.wait_for(l, std::chrono::milliseconds(10), [] { return !inputs.empty() || DisplayLost(); });
+        std::unique_lock l(sdl.input_lock);
+        sdl.input_came.wait_for(l, std::chrono::milliseconds(10), [] { return !sdl.inputs.empty() || DisplayLost(); });
     }
     TakeInput();
 }
 
-std::chrono::milliseconds Now() { return std::chrono::milliseconds((NowNs() - start_ns) / 1000000); }
+std::chrono::milliseconds Now() { return std::chrono::milliseconds((NowNs() - sdl.start_ns) / 1000000); }
 
 void WriteStats()
 {
-    if (!stats_path) return;
-    std::string text = "presents " + std::to_string(presents.load()) + " " + std::to_string(NowNs() - start_ns) + "\n";
-    for (long long late : late_ns) text += std::to_string(late) + "\n";
+    if (!sdl.stats_path) return;
+    std::string text =
+        "presents " + std::to_string(sdl.presents.load()) + " " + std::to_string(NowNs() - sdl.start_ns) + "\n";
+    for (long long late : sdl.late_ns) text += std::to_string(late) + "\n";
     std::string error;
-    if (!WriteOutput(stats_path, text, error)) Fatal("PCHOST_WINDOW_STATS: " + error);
+    if (!WriteOutput(sdl.stats_path, text, error)) Fatal("PCHOST_WINDOW_STATS: " + error);
 }
 
 void Close()
 {
-    if (closed) return;
-    closed = true;
+    if (sdl.closed) return;
+    sdl.closed = true;
     WriteStats();
     StopVideo();
     if (!DisplayLost()) return;
     // The libraries' own exit code (the GL driver's) would call into the
     // dead connection, which the video thread holds: the run ends as soon as
     // the exit handler that called this has done its part.
-    if (!loss_reported) std::fprintf(stderr, "pchost: %s\n", LossMessage().c_str());
+    if (!sdl.loss_reported) std::fprintf(stderr, "pchost: %s\n", LossMessage().c_str());
     std::atexit([] {
         std::fflush(nullptr);
         _exit(2);
@@ -204,22 +205,16 @@ void Close()
 void PushInput(const Input& input)
 {
     {
-        std::lock_guard l(input_lock);
-        if (inputs.size() < MostInputs) inputs.push_back(input);
+        std::lock_guard l(sdl.input_lock);
+        if (sdl.inputs.size() < MostInputs) sdl.inputs.push_back(input);
     }
-    input_came.notify_one();
+    sdl.input_came.notify_one();
 }
 
 void WakeProgram()
 {
-    { std::lock_guard l(input_lock); }
-    input_came.notify_one();
-}
-
-void ResetSdlForTest()
-{
-    start_ns = 0;
-    hidden_for_quit = closed = loss_reported = false;
+    { std::lock_guard l(sdl.input_lock); }
+    sdl.input_came.notify_one();
 }
 
 extern const Host SdlHost = {

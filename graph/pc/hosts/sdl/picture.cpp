@@ -18,11 +18,8 @@ namespace pc {
 
 namespace {
 
-bool integer_scale = false;
-// The texture path; none of these when the surface path is taken.
-SDL_Renderer* renderer = nullptr;
-SDL_Texture* texture = nullptr;
-std::uint32_t argb[ScreenWidth * ScreenHeight];
+SDL_Renderer*& renderer = sdl.renderer;
+SDL_Texture*& texture = sdl.texture;
 
 // Whether the renderer draws on the CPU: SDL's own software renderer, or
 // OpenGL by Mesa's software rasterizers.
@@ -46,11 +43,11 @@ bool OpenTexture(SDL_Window* window, std::string& error)
         texture = SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_STREAMING, ScreenWidth,
                                     ScreenHeight);
     if (!texture) {
-        error = SDL_GetError();
+        error = Quoted(SDL_GetError());
         return false;
     }
     SDL_RenderSetLogicalSize(renderer, LogicalWidth, LogicalHeight);
-    if (integer_scale) SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
+    if (sdl.integer_scale) SDL_RenderSetIntegerScale(renderer, SDL_TRUE);
     return true;
 }
 
@@ -59,8 +56,8 @@ void DrawTexture(const Picture& p)
     std::uint32_t lut[256];
     for (int i = 0; i < 256; ++i)
         lut[i] = 0xFF000000u | Rgb24(p.dac[i]);
-    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) argb[i] = lut[p.pixels[i]];
-    SDL_UpdateTexture(texture, nullptr, argb, ScreenWidth * 4);
+    for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) sdl.argb[i] = lut[p.pixels[i]];
+    SDL_UpdateTexture(texture, nullptr, sdl.argb, ScreenWidth * 4);
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     const SDL_Rect all{0, 0, LogicalWidth, LogicalHeight};
@@ -75,7 +72,7 @@ void DrawSurface(SDL_Window* window, const Picture& p)
     std::uint32_t lut[256];
     for (int i = 0; i < 256; ++i)
         lut[i] = SDL_MapRGB(s->format, Rgb8(p.dac[i][0]), Rgb8(p.dac[i][1]), Rgb8(p.dac[i][2]));
-    const Rect r = PictureRect(s->w, s->h, integer_scale);
+    const Rect r = PictureRect(s->w, s->h, sdl.integer_scale);
     const Uint32 black = SDL_MapRGB(s->format, 0, 0, 0);
     const SDL_Rect bars[] = {{0, 0, s->w, r.y},
                              {0, r.y + r.h, s->w, s->h - r.y - r.h},
@@ -93,7 +90,7 @@ void DrawSurface(SDL_Window* window, const Picture& p)
 
 bool OpenPicture(SDL_Window* window, bool integer, std::string& error)
 {
-    integer_scale = integer;
+    sdl.integer_scale = integer;
     renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer && !DrawnByCpu(renderer)) return OpenTexture(window, error);
     if (renderer) SDL_DestroyRenderer(renderer);

@@ -1,12 +1,16 @@
 // What the files of the window host share: the frames and keys that pass
 // between the program's thread and the video thread, and each part's entry
-// points. See window_host.cpp for who runs what.
+// points. See host.cpp for who runs what.
 #pragma once
 
 #include <SDL.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <string>
+#include <thread>
+#include <vector>
 
 #include "graph/pc/core/machine.hpp"
 #include "graph/pc/core/settings.hpp"
@@ -17,8 +21,11 @@ long long NowNs();  // the monotonic clock
 
 // Runs f with standard error sent to /dev/null: the libraries below SDL
 // (ALSA, Wayland, Mesa) print their own lines while SDL probes for a device,
-// and SDL reports what matters through SDL_GetError anyway.
+// and SDL reports what matters through SDL_GetError anyway, which messages
+// show through Quoted: its text may hold a value of the environment.
 int Hushed(int (*f)(void*), void* arg = nullptr);
+// Gives standard error back at once, should f never return (the display lost).
+void Unhush();
 
 // --- frames: the program's thread to the video thread ------------------------
 
@@ -49,7 +56,6 @@ private:
     std::atomic<unsigned> middle_{1};
     unsigned back_ = 0, front_ = 2;
 };
-extern FrameExchange frames;
 
 // --- input: the video thread to the program's thread -------------------------
 
@@ -63,7 +69,7 @@ void PushInput(const Input& input);
 // Wakes the program's thread if it waits for input (the display went away).
 void WakeProgram();
 
-// --- the video thread (window_video.cpp) -------------------------------------
+// --- the video thread (video.cpp) -------------------------------------
 
 // Starts the thread and waits until it has opened the window, or says why not.
 bool StartVideo(const Settings& settings, std::string& error);
@@ -73,9 +79,8 @@ void PresentNow();
 // Closes the window and ends the thread; leaves a thread stuck in a lost
 // display alone.
 void StopVideo();
-extern std::atomic<long long> presents;  // made so far
 
-// --- the window's events (window_events.cpp), on the video thread ----------
+// --- the window's events (events.cpp), on the video thread ----------
 
 struct WindowState {
     SDL_Window* window = nullptr;
@@ -85,8 +90,10 @@ struct WindowState {
 };
 void HandleEvent(const SDL_Event& e, WindowState& w);
 void HideWindow(WindowState& w);
+// Alt+Enter: full screen, or back to the window as it was.
+void ToggleFullscreen(SDL_Window* window);
 
-// --- the picture (window_picture.cpp), on the video thread -------------------
+// --- the picture (picture.cpp), on the video thread -------------------
 
 // Chooses how to draw into `window` (a texture for a hardware renderer, the
 // window's own surface where OpenGL is drawn by the CPU); false with the reason.
@@ -94,11 +101,22 @@ bool OpenPicture(SDL_Window* window, bool integer, std::string& error);
 void DrawPicture(SDL_Window* window, const Picture& picture);
 void ClosePicture();
 
-// --- the display (window_display.cpp), on the video thread -------------------
+// --- the display (display.cpp), on the video thread -------------------
 
-// Takes over what happens when the X server goes away or another client
-// destroys `window`: the video thread then stops, and DisplayLost() says so.
+// Takes over what happens when the X server goes away, before anything
+// opens a connection to it (SDL's video, the renderer, GL): the video thread
+// then makes no further call, and DisplayLost() says so.
+void WatchConnection();
+// Then, with a window made: a crash in the display's libraries once the
+// connection is dead is a loss too.
 void WatchDisplay(SDL_Window* window);
+// And with the window as it stays (the renderer may make it again, for GL):
+// another client destroying it is a loss.
+void WatchWindow(SDL_Window* window);
+// Before SDL closes the connection: crashes are not the display's any more.
+void UnwatchDisplay();
+// Whether a window manager runs, one that can make a window full screen.
+bool HasWindowManager();
 // Whether e says that the window is gone (the X window destroyed).
 bool IsWindowGone(const SDL_Event& e);
 // Any thread.
@@ -107,14 +125,72 @@ std::string LostReason();
 // Marks the display lost (first reason kept) and wakes the program's thread.
 void LoseDisplay(const char* reason);
 
-// --- the speaker (window_speaker.cpp) ----------------------------------------
+// --- the speaker (speaker.cpp) ----------------------------------------
 
 // On the video thread after the video: warns once and goes on without sound.
 void OpenSpeaker();
 void CloseSpeaker();
 void SpeakerTone(unsigned hz);  // any thread; 0 for silence
 
-// Tests only: the window host's state as at program start.
+// --- all the host's state, one object --------------------------------------
+
+struct SdlState {
+    FrameExchange frames;
+    std::atomic<long long> presents{0};  // made so far
+
+    // host.cpp: input from the video thread, oldest first.
+    std::mutex input_lock;
+    std::condition_variable input_came;
+    std::vector<Input> inputs, taken;
+    long long start_ns = 0;
+    bool hidden_for_quit = false, closed = false, loss_reported = false;
+    long long wake_late_ns = 50000;  // how late the timer wakes a sleeper, estimated
+    const char* stats_path = nullptr;  // test-only PCHOST_WINDOW_STATS
+    std::vector<long long> late_ns;
+    std::atomic<int> hushed_stderr{-1};  // standard error, while Hushed has it on /dev/null
+
+    // video.cpp: between the threads, under `lock`.
+    std::thread thread;
+    bool integer_scale = false;
+    std::mutex lock;
+    std::condition_variable to_video, to_program;
+    bool opened = false, open_done = false, finished = false;
+    std::string open_error;
+    bool want_shown = false, stop = false;
+    long long present_asked = 0, present_done = 0;
+    // The video thread's own.
+    WindowState w;
+    long long interval = 1000000000LL / 60;
+    bool covering = false;  // made to cover the display by hand (no window manager)
+    SDL_Rect windowed{};    // where the window was before
+
+    // picture.cpp: the texture path; none of these when the surface path is taken.
+    SDL_Renderer* renderer = nullptr;
+    SDL_Texture* texture = nullptr;
+    std::uint32_t argb[ScreenWidth * ScreenHeight];
+
+    // display.cpp
+    std::atomic<bool> lost{false};
+    std::atomic_flag claimed = ATOMIC_FLAG_INIT;
+    char reason[160] = {};
+    char io_reason[160] = {};  // made before the connection is opened
+    unsigned long x_window = 0;
+    void* x_display = nullptr;  // the Display SDL opened, once a window is made
+    void* xcb_has_error = nullptr;  // xcb_connection_has_error
+    void* x_connection = nullptr;   // the xcb connection under x_display
+
+    // speaker.cpp: the wave keeps its phase across calls and changes of
+    // pitch; its amplitude ramps over about 2 ms, so starts and stops do not click.
+    SDL_AudioDeviceID audio = 0;
+    int sample_rate = 48000;
+    std::atomic<unsigned> tone_hz{0};
+    double phase = 0, gain = 0;
+    unsigned playing_hz = 0;
+};
+extern SdlState sdl;
+
+// Puts the host back as at program start, for the core's ResetForTest. No
+// window may be open.
 void ResetSdlForTest();
 
 }  // namespace pc

@@ -1,41 +1,37 @@
 // The window host's speaker: an SDL audio square wave.
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
+#include <cstdlib>
+#include <string>
 
 #include "graph/pc/hosts/sdl/sdl.hpp"
 
 namespace pc {
 namespace {
 
-SDL_AudioDeviceID audio = 0;
-int sample_rate = 48000;
-std::atomic<unsigned> tone_hz{0};
-// Callback state: the wave keeps its phase across calls and changes of pitch,
-// and its amplitude ramps over about 2 ms, so starting and stopping do not click.
-double phase = 0;
-double gain = 0;
-unsigned playing_hz = 0;
 constexpr double Volume = 0.2 * 32767;
 
 void FillAudio(void*, Uint8* stream, int len)
 {
     auto* out = reinterpret_cast<Sint16*>(stream);
     const int n = len / int(sizeof(Sint16));
-    const unsigned hz = tone_hz.load(std::memory_order_relaxed);
-    if (hz != 0) playing_hz = hz;
+    const unsigned hz = sdl.tone_hz.load(std::memory_order_relaxed);
+    if (hz != 0) sdl.playing_hz = hz;
     const double target = hz != 0 ? 1.0 : 0.0;
-    const double ramp = 1.0 / (0.002 * sample_rate);
+    const double ramp = 1.0 / (0.002 * sdl.sample_rate);
     for (int i = 0; i < n; ++i) {
-        if (gain < target) gain = std::min(target, gain + ramp);
-        else if (gain > target) gain = std::max(target, gain - ramp);
-        if (gain == 0) {
+        if (sdl.gain < target) sdl.gain = std::min(target, sdl.gain + ramp);
+        else if (sdl.gain > target) sdl.gain = std::max(target, sdl.gain - ramp);
+        if (sdl.gain == 0) {
             out[i] = 0;
             continue;
         }
-        phase += double(playing_hz) / sample_rate;
-        phase -= double(int(phase));
-        out[i] = Sint16((phase < 0.5 ? Volume : -Volume) * gain);
+        sdl.phase += double(sdl.playing_hz) / sdl.sample_rate;
+        sdl.phase -= double(int(sdl.phase));
+        out[i] = Sint16((sdl.phase < 0.5 ? Volume : -Volume) * sdl.gain);
     }
 }
 
@@ -51,31 +47,69 @@ int OpenDevice(void* have)
                                    SDL_AUDIO_ALLOW_FREQUENCY_CHANGE));
 }
 
+// A PulseAudio client that finds no server still makes its folders: one in
+// the home folder (.config/pulse) and one in the temporary folder (pulse-*).
+// So where no server is to be found, SDL is given its other back ends in
+// its own order, unless SDL_AUDIODRIVER says which to take. The server is
+// found where the client looks for it: PULSE_SERVER, the user's runtime
+// folder, the system-wide socket.
+bool PulseServerKnown()
+{
+    const char* server = std::getenv("PULSE_SERVER");
+    if (server && *server) return true;
+    struct stat st {};
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime && *runtime && stat((std::string(runtime) + "/pulse/native").c_str(), &st) == 0) return true;
+    return stat("/var/run/pulse/native", &st) == 0;
+}
+
+// False when no back end is left to try.
+bool ChooseAudio()
+{
+    const char* chosen = std::getenv("SDL_AUDIODRIVER");
+    if ((chosen && *chosen) || PulseServerKnown()) return true;
+    std::string others;
+    for (int i = 0; i < SDL_GetNumAudioDrivers(); ++i) {
+        const std::string name = SDL_GetAudioDriver(i);
+        // dummy and disk are taken only when named: naming them here would choose them.
+        if (name == "pulseaudio" || name == "dummy" || name == "disk") continue;
+        others += (others.empty() ? "" : ",") + name;
+    }
+    if (others.empty()) return false;
+    SDL_SetHint(SDL_HINT_AUDIODRIVER, others.c_str());
+    return true;
+}
+
 }  // namespace
 
 void OpenSpeaker()
 {
+    if (!ChooseAudio()) {
+        std::fprintf(stderr, "pchost: no sound (no PulseAudio server, and SDL has no other audio back end); "
+                             "the program goes on without it\n");
+        return;
+    }
     if (Hushed([](void*) { return SDL_InitSubSystem(SDL_INIT_AUDIO) == 0 ? 1 : 0; })) {
         SDL_AudioSpec have{};
-        audio = SDL_AudioDeviceID(Hushed(OpenDevice, &have));
-        if (audio != 0) {
-            sample_rate = have.freq;
-            SDL_PauseAudioDevice(audio, 0);
+        sdl.audio = SDL_AudioDeviceID(Hushed(OpenDevice, &have));
+        if (sdl.audio != 0) {
+            sdl.sample_rate = have.freq;
+            SDL_PauseAudioDevice(sdl.audio, 0);
             return;
         }
     }
-    std::fprintf(stderr, "pchost: no sound (%s); the program goes on without it\n", SDL_GetError());
+    std::fprintf(stderr, "pchost: no sound (%s); the program goes on without it\n", Quoted(SDL_GetError()).c_str());
 }
 
 void CloseSpeaker()
 {
-    if (audio == 0) return;
+    if (sdl.audio == 0) return;
     // Let a tone that just stopped ramp down instead of cutting it.
     SDL_Delay(30);
-    SDL_CloseAudioDevice(audio);
-    audio = 0;
+    SDL_CloseAudioDevice(sdl.audio);
+    sdl.audio = 0;
 }
 
-void SpeakerTone(unsigned hz) { tone_hz.store(hz, std::memory_order_relaxed); }
+void SpeakerTone(unsigned hz) { sdl.tone_hz.store(hz, std::memory_order_relaxed); }
 
 }  // namespace pc

@@ -6,11 +6,13 @@
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdlib>
+#include <limits>
 #include <mutex>
 #include <thread>
 
@@ -20,33 +22,18 @@
 
 namespace pc {
 
-std::atomic<long long> presents{0};
-
 namespace {
 
 constexpr long long EventsEvery = 4000000;  // ns
 
-std::thread thread;
-bool integer_scale = false;
-
-// Between the threads, under `lock`.
-std::mutex lock;
-std::condition_variable to_video, to_program;
-bool opened = false, open_done = false, finished = false;
-std::string open_error;
-bool want_shown = false, stop = false;
-long long present_asked = 0, present_done = 0;
-
-// The video thread's own.
-WindowState w;
-SDL_Window*& window = w.window;
-long long interval = 1000000000LL / 60;
+WindowState& w = sdl.w;
 
 void Wait(std::unique_lock<std::mutex>& l, long long until_ns)
 {
     const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until_ns));
-    to_video.wait_until(
-        l, until, [] { return stop || present_asked != present_done || (want_shown && !w.closed) != w.shown; });
+    sdl.to_video.wait_until(l, until, [] {
+        return sdl.stop || sdl.present_asked != sdl.present_done || (sdl.want_shown && !w.closed) != w.shown;
+    });
 }
 
 // A real display only: SDL would otherwise settle for an offscreen driver
@@ -60,9 +47,10 @@ bool InitVideo(std::string& error)
     const char* x = std::getenv("DISPLAY");
     const char* wl = std::getenv("WAYLAND_DISPLAY");
     const bool has_x = x && *x, has_wl = wl && *wl;
+    if (has_x) WatchConnection();
     if (chosen && *chosen) {
         if (Hushed(init)) return true;
-        error = std::string("cannot open a window (SDL_VIDEODRIVER=") + chosen + ": " + SDL_GetError() + ")";
+        error = "cannot open a window (SDL_VIDEODRIVER=" + Quoted(chosen) + ": " + Quoted(SDL_GetError()) + ")";
     } else if (!has_x && !has_wl) {
         error = "cannot open a window (no display: DISPLAY and WAYLAND_DISPLAY are not set)";
     } else {
@@ -70,14 +58,15 @@ bool InitVideo(std::string& error)
         if (has_x) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "x11");
             if (Hushed(init)) return true;
-            x_error = std::string("cannot connect to the X server at DISPLAY=") + x;  // SDL says no more
+            x_error = "cannot connect to the X server at DISPLAY=" + Quoted(x);  // SDL says no more
         }
-        if (has_wl) {
+        if (has_wl && !DisplayLost()) {
             SDL_SetHint(SDL_HINT_VIDEODRIVER, "wayland");
             if (Hushed(init)) return true;
         }
-        error = "cannot open a window (" +
-                (has_x ? x_error : std::string("cannot open the Wayland display ") + wl + ": " + SDL_GetError()) + ")";
+        const std::string why =
+            has_x ? x_error : "cannot open the Wayland display " + Quoted(wl) + ": " + Quoted(SDL_GetError());
+        error = "cannot open a window (" + why + ")";
     }
     error += "; to run without one, set PCHOST=headless";
     return false;
@@ -90,38 +79,41 @@ bool Open(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's surface as the display has it
     if (!InitVideo(error)) return false;
-    window = SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
-                              LogicalWidth, LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    w.window = SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                                LogicalWidth, LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
+    if (w.window) WatchDisplay(w.window);  // before the renderer, whose GL driver may crash on a dead connection
     std::string why;
-    if (!window || !OpenPicture(window, integer_scale, why)) {
-        error = "cannot open a window (" + (window ? why : std::string(SDL_GetError())) +
+    if (!w.window || !OpenPicture(w.window, sdl.integer_scale, why)) {
+        error = "cannot open a window (" + (w.window ? why : Quoted(SDL_GetError())) +
                 "); to run without one, set PCHOST=headless";
+        if (DisplayLost()) return false;  // nothing of SDL's may be called again
         ClosePicture();
-        if (window) SDL_DestroyWindow(window);
-        window = nullptr;
+        if (w.window) SDL_DestroyWindow(w.window);
+        w.window = nullptr;
+        UnwatchDisplay();
         SDL_Quit();
         return false;
     }
     SDL_Rect usable{0, 0, 640, 480};
-    const int display = SDL_GetWindowDisplayIndex(window);
+    const int display = SDL_GetWindowDisplayIndex(w.window);
     SDL_GetDisplayUsableBounds(display < 0 ? 0 : display, &usable);
     const int scale = LargestScale(usable.w, usable.h);
-    SDL_SetWindowSize(window, LogicalWidth * scale, LogicalHeight * scale);
-    SDL_SetWindowPosition(window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
-    SDL_SetWindowMinimumSize(window, LogicalWidth, LogicalHeight);
+    SDL_SetWindowSize(w.window, LogicalWidth * scale, LogicalHeight * scale);
+    SDL_SetWindowPosition(w.window, SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED);
+    SDL_SetWindowMinimumSize(w.window, LogicalWidth, LogicalHeight);
     SDL_DisplayMode mode{};
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
-        interval = 1000000000LL / mode.refresh_rate;
+        sdl.interval = 1000000000LL / mode.refresh_rate;
+    WatchWindow(w.window);
     SDL_StartTextInput();
-    WatchDisplay(window);
     OpenSpeaker();
-    return true;
+    return !DisplayLost();
 }
 
 // Until the program's thread stops it or the display goes away.
 void Run()
 {
-    long long last_present = NowNs() - interval, next_events = 0;
+    long long last_present = NowNs() - sdl.interval, next_events = 0;
     bool waiting = false;  // a frame taken and not yet shown
     for (;;) {
         long long now = NowNs();
@@ -134,36 +126,36 @@ void Run()
         bool show;
         long long asked;
         {
-            std::lock_guard l(lock);
-            if (stop) return;
-            show = want_shown && !w.closed;
-            asked = present_asked;
+            std::lock_guard l(sdl.lock);
+            if (sdl.stop) return;
+            show = sdl.want_shown && !w.closed;
+            asked = sdl.present_asked;
         }
         if (show && !w.shown) {
-            SDL_ShowWindow(window);
-            SDL_RaiseWindow(window);
+            SDL_ShowWindow(w.window);
+            SDL_RaiseWindow(w.window);
             w.shown = w.redraw = true;
         } else if (!show) {
             HideWindow(w);
         }
-        waiting = frames.Take() || waiting;
+        waiting = sdl.frames.Take() || waiting;
         now = NowNs();
-        const VideoStep step = PlanVideo(now, waiting && w.shown, last_present, interval, next_events);
-        const bool asked_now = asked != present_done;
+        const VideoStep step = PlanVideo(now, waiting && w.shown, last_present, sdl.interval, next_events);
+        const bool asked_now = asked != sdl.present_done;
         if (step.present || asked_now || (w.redraw && w.shown)) {
-            DrawPicture(window, frames.Front());
-            presents.fetch_add(1, std::memory_order_relaxed);
+            DrawPicture(w.window, sdl.frames.Front());
+            sdl.presents.fetch_add(1, std::memory_order_relaxed);
             last_present = now;
             waiting = w.redraw = false;
             if (DisplayLost()) return;
             if (asked_now) {
-                std::lock_guard l(lock);
-                present_done = asked;
+                std::lock_guard l(sdl.lock);
+                sdl.present_done = asked;
             }
-            to_program.notify_all();
+            sdl.to_program.notify_all();
             continue;
         }
-        std::unique_lock l(lock);
+        std::unique_lock l(sdl.lock);
         Wait(l, step.wake);
     }
 }
@@ -180,12 +172,12 @@ void Main()
     std::string error;
     const bool ok = Open(error);
     {
-        std::lock_guard l(lock);
-        opened = ok;
-        open_error = error;
-        open_done = true;
+        std::lock_guard l(sdl.lock);
+        sdl.opened = ok;
+        sdl.open_error = error;
+        sdl.open_done = true;
     }
-    to_program.notify_all();
+    sdl.to_program.notify_all();
     if (!ok) return;
     // From here on at the lowest class; the sound thread, started above,
     // keeps the normal one.
@@ -196,14 +188,15 @@ void Main()
     CloseSpeaker();
     HideWindow(w);
     ClosePicture();
-    SDL_DestroyWindow(window);
-    window = nullptr;
+    SDL_DestroyWindow(w.window);
+    w.window = nullptr;
+    UnwatchDisplay();
     SDL_Quit();
     {
-        std::lock_guard l(lock);
-        finished = true;
+        std::lock_guard l(sdl.lock);
+        sdl.finished = true;
     }
-    to_program.notify_all();
+    sdl.to_program.notify_all();
 }
 
 // Waits on the program's thread until `done`, the display is lost or
@@ -212,8 +205,8 @@ template <class Done>
 bool AwaitVideo(Done done, long long timeout_ns)
 {
     const long long until = NowNs() + timeout_ns;
-    std::unique_lock l(lock);
-    while (!done() && !DisplayLost() && NowNs() < until) to_program.wait_for(l, std::chrono::milliseconds(10));
+    std::unique_lock l(sdl.lock);
+    while (!done() && !DisplayLost() && NowNs() < until) sdl.to_program.wait_for(l, std::chrono::milliseconds(10));
     return done();
 }
 
@@ -221,54 +214,63 @@ bool AwaitVideo(Done done, long long timeout_ns)
 
 bool StartVideo(const Settings& settings, std::string& error)
 {
-    integer_scale = settings.integer_scale;
-    opened = open_done = finished = stop = want_shown = false;
+    sdl.integer_scale = settings.integer_scale;
+    sdl.opened = sdl.open_done = sdl.finished = sdl.stop = sdl.want_shown = false;
     // Where OpenGL is drawn by the CPU (Mesa's llvmpipe), the renderer made
     // to find that out would start a thread per core; two are plenty.
     // Hardware drivers ignore it.
     setenv("LP_NUM_THREADS", "2", 0);
-    thread = std::thread(Main);
-    {
-        std::unique_lock l(lock);
-        to_program.wait(l, [] { return open_done; });
+    sdl.thread = std::thread(Main);
+    if (!AwaitVideo([] { return sdl.open_done; }, std::numeric_limits<long long>::max() / 2) || DisplayLost()) {
+        // Lost while it opened: the video thread stays where the loss found
+        // it, inside the display's libraries, whose exit code would call
+        // into the dead connection again; the run ends with the line the
+        // caller prints.
+        sdl.thread.detach();
+        error = "the display went away (" + LostReason() + ")";
+        std::atexit([] {
+            std::fflush(nullptr);
+            _exit(2);
+        });
+        return false;
     }
-    if (!opened) {
-        thread.join();
-        error = open_error;
+    if (!sdl.opened) {
+        sdl.thread.join();
+        error = sdl.open_error;
     }
-    return opened;
+    return sdl.opened;
 }
 
 void ShowWindow(bool show)
 {
     {
-        std::lock_guard l(lock);
-        want_shown = show;
+        std::lock_guard l(sdl.lock);
+        sdl.want_shown = show;
     }
-    to_video.notify_all();
+    sdl.to_video.notify_all();
 }
 
 void PresentNow()
 {
     long long asked;
     {
-        std::lock_guard l(lock);
-        asked = ++present_asked;
+        std::lock_guard l(sdl.lock);
+        asked = ++sdl.present_asked;
     }
-    to_video.notify_all();
-    AwaitVideo([asked] { return present_done >= asked; }, 1000000000LL);
+    sdl.to_video.notify_all();
+    AwaitVideo([asked] { return sdl.present_done >= asked; }, 1000000000LL);
 }
 
 void StopVideo()
 {
-    if (!thread.joinable()) return;
+    if (!sdl.thread.joinable()) return;
     {
-        std::lock_guard l(lock);
-        stop = true;
+        std::lock_guard l(sdl.lock);
+        sdl.stop = true;
     }
-    to_video.notify_all();
-    if (AwaitVideo([] { return finished; }, 2000000000LL)) thread.join();
-    else thread.detach();  // stuck in a display that went away: the process ends around it
+    sdl.to_video.notify_all();
+    if (AwaitVideo([] { return sdl.finished; }, 2000000000LL)) sdl.thread.join();
+    else sdl.thread.detach();  // stuck in a display that went away: the process ends around it
 }
 
 }  // namespace pc
