@@ -85,6 +85,14 @@ const Host* FindHost(std::string_view name);
 // "sdl, headless": the names of this build's hosts, for messages.
 std::string HostNames();
 
+// The exit handler, once its own work is done, ends the process with
+// status 2 at once, so that no library's exit code runs after it (a display
+// library's, say, whose connection is dead).
+void EndAtOnceAfterExit();
+
+// One message on standard error, "pchost: TEXT" (values in it quoted).
+void Say(const std::string& text);
+
 // The run asked for real time: the host's trait, PCHOST_REALTIME=1, or keys
 // typed at the terminal.
 bool RealTime();

@@ -9,10 +9,6 @@
 
 namespace pc {
 
-// One message on standard error, "pchost: TEXT": the form of every line the
-// layer writes there. Values in TEXT go through Quoted.
-void Say(const std::string& text);
-
 // Starts the layer on the first service call if the program did not.
 void EnsureStarted();
 const Host& ActiveHost();

@@ -55,6 +55,10 @@ void AtExit(int status, void*)
         failed = true;
     }
     RemoveTemporaries();
+    if (model.end_at_once) {
+        std::fflush(nullptr);
+        _exit(2);
+    }
     if (failed && status == 0) _exit(2);
 }
 
@@ -142,6 +146,8 @@ void RequestQuit(int reason)
 }
 
 bool QuitRequested() { return model.quit_reason != 0; }
+
+void EndAtOnceAfterExit() { model.end_at_once = true; }
 
 void Say(const std::string& text)
 {

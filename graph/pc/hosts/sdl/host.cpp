@@ -193,11 +193,8 @@ void Close()
     // The libraries' own exit code (the GL driver's) would call into the
     // dead connection, which the video thread holds: the run ends as soon as
     // the exit handler that called this has done its part.
-    if (!sdl.loss_reported) std::fprintf(stderr, "pchost: %s\n", LossMessage().c_str());
-    std::atexit([] {
-        std::fflush(nullptr);
-        _exit(2);
-    });
+    if (!sdl.loss_reported) Say(LossMessage());
+    EndAtOnceAfterExit();
 }
 
 }  // namespace

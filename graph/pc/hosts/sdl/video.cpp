@@ -216,10 +216,6 @@ bool StartVideo(const Settings& settings, std::string& error)
 {
     sdl.integer_scale = settings.integer_scale;
     sdl.opened = sdl.open_done = sdl.finished = sdl.stop = sdl.want_shown = false;
-    // Where OpenGL is drawn by the CPU (Mesa's llvmpipe), the renderer made
-    // to find that out would start a thread per core; two are plenty.
-    // Hardware drivers ignore it.
-    setenv("LP_NUM_THREADS", "2", 0);
     sdl.thread = std::thread(Main);
     if (!AwaitVideo([] { return sdl.open_done; }, std::numeric_limits<long long>::max() / 2) || DisplayLost()) {
         // Lost while it opened: the video thread stays where the loss found
@@ -228,6 +224,8 @@ bool StartVideo(const Settings& settings, std::string& error)
         // caller prints.
         sdl.thread.detach();
         error = "the display went away (" + LostReason() + ")";
+        // Registered now, last, so that at exit it runs before the handlers
+        // the display's libraries registered while it opened.
         std::atexit([] {
             std::fflush(nullptr);
             _exit(2);
