@@ -48,8 +48,13 @@ bool Pending(pid_t pid, int signo)
 }
 
 // Whether `pid` is inside poll(2) (or ppoll): where a stalled write waits.
+// The kernel's wait channel says so for a program under an emulator too,
+// whose system call numbers are not the test's.
 bool InPoll(pid_t pid)
 {
+    std::string channel;
+    std::ifstream(("/proc/" + std::to_string(pid) + "/wchan").c_str()) >> channel;
+    if (channel.find("poll") != std::string::npos) return true;
     std::ifstream in("/proc/" + std::to_string(pid) + "/syscall");
     long number = -1;
     in >> number;
