@@ -17,6 +17,7 @@ void ResetForTest(const Settings& s)
     TraceClose(model.trace);
     for (const Host* host : Hosts()) host->reset();
     ResetTerminalForTest();
+    RemoveTemporaries();  // what an earlier run left half-written
     model = Model{};
     model.started = true;
     model.settings = s;

@@ -1,3 +1,6 @@
+// core/: the PC model, its services, settings, help and messages, on the C++
+// library and POSIX only; a back end sees it through host.hpp.
+//
 // The PC model's state, all of it in one place: what the services keep from
 // one call to the next. ResetForTest puts every part back as at program start.
 #pragma once

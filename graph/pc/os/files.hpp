@@ -1,3 +1,6 @@
+// os/: what a port to another system replaces: files written safely, the
+// trace's writer, the one write loop, the clock.
+//
 // Files the host layer writes: pictures whole, recordings as they go. Every
 // file is written to a temporary file of its own in the target's folder,
 // made exclusively under an unpredictable name, and renamed into place, so a

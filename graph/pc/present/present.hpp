@@ -1,3 +1,5 @@
+// present/: what every showing host shares.
+//
 // What every host that shows the screen shares, with no toolkit's header:
 // where the picture goes in a window, how it is scaled, when to present and
 // how long to sleep. Plain functions, tested without a display.

@@ -1,3 +1,6 @@
+// record/: the pictures, the only part that links zlib: PNG and GIF writers
+// and the recordings and captures that use them (pictures.cpp).
+//
 // Animated GIF recordings of the 320 x 200 screen, written as the run goes,
 // and one-image GIF pictures.
 //

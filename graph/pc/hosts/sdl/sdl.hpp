@@ -1,3 +1,5 @@
+// hosts/sdl/: the window host, the only files compiled with SDL's headers.
+//
 // What the files of the window host share: the frames and keys that pass
 // between the program's thread and the video thread, and each part's entry
 // points. See host.cpp for who runs what.
