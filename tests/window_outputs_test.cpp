@@ -20,16 +20,6 @@
 
 namespace {
 
-bool WaitFor(const std::function<bool()>& ready, double limit_s = 30)
-{
-    const double deadline = Seconds() + limit_s;
-    while (!ready()) {
-        if (Seconds() > deadline) return false;
-        poll(nullptr, 0, 5);
-    }
-    return true;
-}
-
 class WindowOutputs : public testing::Test {
 protected:
     static void SetUpTestSuite()

@@ -27,17 +27,6 @@ namespace {
 
 const std::string program = THREEBODY_PROGRAM;
 
-// Polls `done` until it holds or limit_s has passed; whether it holds.
-bool Eventually(const std::function<bool()>& done, double limit_s = 30)
-{
-    const double until = Seconds() + limit_s;
-    while (!done()) {
-        if (Seconds() > until) return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
-    }
-    return true;
-}
-
 long Count(const std::string& text, const std::string& what)
 {
     long n = 0;
@@ -46,9 +35,10 @@ long Count(const std::string& text, const std::string& what)
 }
 
 // Waits until the file holds `count` times `what` (a trace line, a message).
+using ::WaitFor;  // and, for a trace or an output, this one:
 bool WaitFor(const std::string& path, const std::string& what, long count = 1)
 {
-    return Eventually([&] { return Count(ReadText(path), what) >= count; });
+    return WaitFor([&] { return Count(ReadText(path), what) >= count; });
 }
 
 // Frames the program has drawn so far, by its trace: each ends in a pause.
@@ -56,7 +46,7 @@ long Frames(const std::string& trace) { return Count(ReadText(trace), " delay 5\
 bool WaitForFrames(const std::string& trace, long more)
 {
     const long until = Frames(trace) + more;
-    return Eventually([&] { return Frames(trace) >= until; });
+    return WaitFor([&] { return Frames(trace) >= until; });
 }
 
 // The window's picture while the beep holds the frame still: the frame
@@ -66,7 +56,7 @@ WindowImage GrabThroughTheBeep(XServer& server, unsigned long w, const std::stri
 {
     WindowImage still;
     if (!WaitFor(trace, " delay 500\n")) return still;
-    Eventually([&] {
+    WaitFor([&] {
         WindowImage grab = server.Grab(w);
         if (grab.width == 0) return true;  // gone
         still = std::move(grab);
@@ -202,9 +192,9 @@ TEST_F(Window, AltEnterTwiceGivesTheWindowBack)
     server->Type(w, "space");
     ASSERT_TRUE(WaitFor(trace, " delay 500\n"));  // the frame stands still through the beep
     server->Type(w, "alt+Return");
-    EXPECT_TRUE(Eventually([&] { return where() == screen; })) << where() << ", not " << screen;
+    EXPECT_TRUE(WaitFor([&] { return where() == screen; })) << where() << ", not " << screen;
     server->Type(w, "alt+Return");
-    EXPECT_TRUE(Eventually([&] { return where() == before; })) << where() << ", not " << before;
+    EXPECT_TRUE(WaitFor([&] { return where() == before; })) << where() << ", not " << before;
     const WindowImage shown = GrabThroughTheBeep(*server, w, trace);
     const RunResult end = FinishProgram(run, 10);
     ASSERT_EQ(end.status, 0) << end.err;
@@ -227,7 +217,7 @@ TEST_F(Window, ClosingTheWindowOrASignalEndsItPromptly)
         ASSERT_TRUE(WaitForFrames(trace, 20));
         if (std::string(how) == "close") server->Close(w);
         else kill(run.pid, how[3] == 'T' ? SIGTERM : SIGINT);
-        EXPECT_TRUE(Eventually([&] { return !server->IsMapped(w); })) << "the window goes";
+        EXPECT_TRUE(WaitFor([&] { return !server->IsMapped(w); })) << "the window goes";
         const RunResult end = FinishProgram(run, 10);
         EXPECT_EQ(end.status, 0) << end.err;
         const std::string text = ReadText(trace);
@@ -380,7 +370,7 @@ TEST_F(Window, TheExampleProgramRunsInAWindowToo)
     const unsigned long w = WindowOf(run, "gallery");
     ASSERT_NE(w, 0u);
     long lit = 0;
-    EXPECT_TRUE(Eventually([&] {
+    EXPECT_TRUE(WaitFor([&] {
         lit = 0;
         for (std::uint32_t p : server->Grab(w).rgb) lit += p != 0;
         return lit > 3000 * 9;
