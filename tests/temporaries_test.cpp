@@ -44,6 +44,7 @@ pid_t StartRecording(const std::string& dir, const std::string& record)
     setenv("PCHOST_KEYS", "100000000:32", 1);
     setenv("PCHOST_REALTIME", "1", 1);
     setenv("PCHOST_RECORD", (dir + "/" + record).c_str(), 1);
+    setenv("PCHOST_TRACE", (dir + "/trace.txt").c_str(), 1);  // live in real time
     pc::model = pc::Model{};
     pc::Start();
     InitGraphics();
@@ -69,16 +70,6 @@ int StartAndExit(const std::string& dir, const std::string& record)
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
 
-bool WaitFor(const std::function<bool()>& ready)
-{
-    const double deadline = Seconds() + 30;
-    while (!ready()) {
-        if (Seconds() > deadline) return false;
-        poll(nullptr, 0, 2);
-    }
-    return true;
-}
-
 // The GIF's file lives as long as the run: killed while it records.
 TEST(Temporaries, AKilledRunsTemporaryGoesAtTheNextStart)
 {
@@ -89,8 +80,10 @@ TEST(Temporaries, AKilledRunsTemporaryGoesAtTheNextStart)
     std::ofstream(dir + "/run.gif.part-abc") << "not ours\n";
     const std::set<std::string> others = Temporaries(dir);
     const pid_t recording = StartRecording(dir, "run.gif");
-    ASSERT_TRUE(WaitFor([&] { return Temporaries(dir).size() > others.size(); }))
-        << "a temporary with a name while the run records";
+    // Past its start (whose check of the target makes and removes a
+    // temporary of its own) and recording: its trace shows a pause.
+    ASSERT_TRUE(WaitForText(dir + "/trace.txt", " delay 5\n"));
+    ASSERT_GT(Temporaries(dir).size(), others.size()) << "a temporary with a name while the run records";
     // A run beside it does not take the file of one that is alive.
     const std::set<std::string> alive = Temporaries(dir);
     EXPECT_EQ(StartAndExit(dir, "run.gif"), 0);
