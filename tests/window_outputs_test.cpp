@@ -16,23 +16,13 @@
 #include <gtest/gtest.h>
 
 #include "testing/child.hpp"
+#include "testing/window_suite.hpp"
 #include "testing/xserver.hpp"
 
 namespace {
 
-class WindowOutputs : public testing::Test {
+class WindowOutputs : public WindowSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = std::make_unique<XServer>();
-        if (!server->Start(error)) server.reset();
-    }
-    static void TearDownTestSuite() { server.reset(); }
-    void SetUp() override
-    {
-        if (!server) GTEST_SKIP() << error;
-    }
-
     // threebody started under the name `name` (a link to it in the folder).
     Started Start(const std::string& dir, const std::string& name, std::map<std::string, std::string> env)
     {
@@ -50,9 +40,6 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return Lines(ReadText(run.folder + "/t")).size() > 20; }));
         return w;
     }
-
-    static inline std::unique_ptr<XServer> server;
-    static inline std::string error;
 };
 
 // A capture's file name is made of the program's name as a file name may

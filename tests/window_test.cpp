@@ -21,6 +21,7 @@
 
 #include "testing/png_read.hpp"
 #include "testing/child.hpp"
+#include "testing/window_suite.hpp"
 #include "testing/xserver.hpp"
 
 namespace {
@@ -123,19 +124,8 @@ Geometry Screen(const std::string& display)
     return g;
 }
 
-class Window : public testing::Test {
+class Window : public WindowSuite {
 protected:
-    static void SetUpTestSuite()
-    {
-        server = std::make_unique<XServer>();
-        if (!server->Start(error)) server.reset();
-    }
-    static void TearDownTestSuite() { server.reset(); }
-    void SetUp() override
-    {
-        if (!server) GTEST_SKIP() << error;
-    }
-
     Started Start(const std::string& name, std::map<std::string, std::string> env = {},
                   const std::string& which = program)
     {
@@ -149,9 +139,6 @@ protected:
         EXPECT_NE(w, 0u) << ReadText(run.folder + "/stderr");
         return w;
     }
-
-    static inline std::unique_ptr<XServer> server;
-    static inline std::string error;
 };
 
 TEST_F(Window, ShowsTheHeadlessPictureAtFourToThree)

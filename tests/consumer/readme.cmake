@@ -2,14 +2,7 @@
 # that section gives (its CMakeLists.txt, its pkg-config line) against the
 # static and the shared install that InstalledPackage.* made, run headless.
 #   -D README=  STATIC_PREFIX=  SHARED_PREFIX=  WORK=  CXX=  GENERATOR=  VERSION=  FLAGS=  PC_HPP=(graph/pc/pc.hpp)
-function(step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    string(JOIN " " command ${ARGN})
-    message(FATAL_ERROR "${command}: exit ${rc}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/step.cmake)
 # The first block of `language` after the section's heading.
 function(readme_block language var)
   file(READ ${README} text)

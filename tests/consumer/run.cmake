@@ -7,20 +7,7 @@
 #   -D KIND=static|shared  TREE_KIND=(kind of the build BUILD)  BUILD=  SOURCE=
 #      CONSUMER=(this folder)  WORK=  CXX=  PKG_CONFIG=  READELF=  GENERATOR=
 #      BUILD_TYPE=  SANITIZE=  SDL=  WERROR=  VERSION=  FLAGS=(compiler and linker flags)
-function(step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    string(JOIN " " command ${ARGN})
-    message(FATAL_ERROR "${command}: exit ${rc}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-  set(err "${err}" PARENT_SCOPE)
-endfunction()
-function(expect what actual expected)
-  if(NOT actual STREQUAL expected)
-    message(FATAL_ERROR "${what}: got '${actual}', expected '${expected}'")
-  endif()
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/step.cmake)
 
 set(tree ${BUILD})
 if(NOT KIND STREQUAL TREE_KIND)

@@ -2,14 +2,7 @@
 # program links them and runs headless; the project gets none of our tests,
 # benchmarks or install rules.
 #   -D SOURCE=(the repository)  CONSUMER=(this folder)  WORK=  CXX=  GENERATOR=  VERSION=  FLAGS=
-function(step)
-  execute_process(COMMAND ${ARGN} RESULT_VARIABLE rc OUTPUT_VARIABLE out ERROR_VARIABLE err)
-  if(NOT rc EQUAL 0)
-    string(JOIN " " command ${ARGN})
-    message(FATAL_ERROR "${command}: exit ${rc}\n${out}\n${err}")
-  endif()
-  set(out "${out}" PARENT_SCOPE)
-endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/step.cmake)
 
 file(REMOVE_RECURSE ${WORK})
 set(build ${WORK}/build)
