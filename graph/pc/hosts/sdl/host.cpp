@@ -17,10 +17,8 @@
 // the two only meet through FrameExchange, PushInput and the calls of
 // video.cpp, which do not care which thread is the main one.
 #include <fcntl.h>
-#include <time.h>
 #include <unistd.h>
 
-#include <cerrno>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -150,10 +148,9 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
         EndIfLost();
         const long long request = SleepRequest(NowNs(), deadline, sdl.wake_late_ns, SliceNs);
         if (request == 0) break;
-        const timespec t{time_t(request / 1000000000LL), long(request % 1000000000LL)};
-        const int r = clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr);
-        if (r == EINTR && QuitRequested()) break;  // a signal: the program ends after this frame
-        if (r == 0 && request == deadline - sdl.wake_late_ns)
+        const bool whole = SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)));
+        if (!whole && QuitRequested()) break;  // a signal: the program ends after this frame
+        if (whole && request == deadline - sdl.wake_late_ns)
             sdl.wake_late_ns = NextWakeLate(sdl.wake_late_ns, NowNs() - request);
     }
     if (sdl.stats_path && sdl.late_ns.size() < 1000000) sdl.late_ns.push_back(NowNs() - deadline);
