@@ -181,7 +181,8 @@ RunResult RunInChild(const std::function<void()>& f, double timeout_s)
 }
 
 Started StartProgram(const std::string& program, const std::string& folder,
-                     const std::map<std::string, std::string>& env, const std::string& input)
+                     const std::map<std::string, std::string>& env, const std::string& input,
+                     const std::vector<std::string>& arguments)
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e)
@@ -198,12 +199,15 @@ Started StartProgram(const std::string& program, const std::string& folder,
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
-    std::string path = program;
-    char* argv[] = {path.data(), nullptr};
+    std::vector<std::string> words{program};
+    words.insert(words.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (std::string& w : words) argv.push_back(w.data());
+    argv.push_back(nullptr);
     Started started;
     started.folder = folder;
     started.start = Seconds();
-    if (posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv, envp.data()) != 0) started.pid = -1;
+    if (posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) started.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
     return started;
 }

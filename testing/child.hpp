@@ -31,15 +31,17 @@ std::string FreshFolder(const std::string& name);
 
 // Starts `program` in `folder` with the test's environment minus every
 // PCHOST, SDL, DISPLAY and WAYLAND_DISPLAY variable, plus `env`. Standard
-// input is the file `input` (/dev/null, or a terminal); standard output and
-// error go to the files stdout and stderr in the folder.
+// input is the file `input` (/dev/null, or a terminal), and `arguments`
+// follow the program's name; standard output and error go to the files
+// stdout and stderr in the folder.
 struct Started {
     pid_t pid = -1;
     std::string folder;
     double start = 0;
 };
 Started StartProgram(const std::string& program, const std::string& folder,
-                     const std::map<std::string, std::string>& env, const std::string& input = "/dev/null");
+                     const std::map<std::string, std::string>& env, const std::string& input = "/dev/null",
+                     const std::vector<std::string>& arguments = {});
 // Waits for it to end, killing it if it has not after timeout_s more.
 RunResult FinishProgram(const Started& started, double timeout_s = 120);
 
