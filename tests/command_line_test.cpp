@@ -15,7 +15,7 @@ const std::string Own = OWN_ARGUMENTS_PROGRAM;
 const std::map<std::string, std::string> Scripted = {{"PCHOST", "headless"}, {"PCHOST_KEYS", "1:27"}};
 
 RunResult RunWith(const std::string& program, const std::vector<std::string>& arguments,
-              const std::map<std::string, std::string>& env)
+                  const std::map<std::string, std::string>& env)
 {
     return FinishProgram(StartProgram(program, FreshFolder("command-line"), env, "/dev/null", arguments));
 }
