@@ -180,6 +180,16 @@ RunResult RunInChild(const std::function<void()>& f, double timeout_s)
     return result;
 }
 
+int OpenTerminal()
+{
+    const int master = posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+    if (master >= 0 && (grantpt(master) != 0 || unlockpt(master) != 0)) {
+        close(master);
+        return -1;
+    }
+    return master;
+}
+
 Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env, const std::string& input,
                      const std::vector<std::string>& arguments)

@@ -51,6 +51,11 @@ inline RunResult RunProgram(const std::string& program, const std::string& folde
     return FinishProgram(StartProgram(program, folder, env));
 }
 
+// A pseudo-terminal for a program's keys: the master side, close-on-exec, so
+// that a program started with input ptsname(fd) holds only its own side; -1
+// if there is none.
+int OpenTerminal();
+
 // The limit of a wait for an event: reached only by a stuck run, whatever
 // the machine's load.
 constexpr double StuckAfterSeconds = 60;

@@ -219,11 +219,8 @@ TEST(HostFaults, AScreenshotThatCannotBeWrittenSaysSoOnce)
 TEST(HostFaults, ATerminalThatGoesAwayEndsTheRun)
 {
     const std::string dir = FreshFolder("pty");
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const int master = OpenTerminal();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    fcntl(master, F_SETFD, FD_CLOEXEC);  // the program holds only its side
     const Started run =
         StartProgram(program, dir, {{"PCHOST", "headless"}, {"PCHOST_TRACE", "t"}}, ptsname(master));
     ASSERT_GT(run.pid, 0);

@@ -1,8 +1,6 @@
 // The headless host with a person at the terminal: it runs in real time.
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <string>
@@ -25,11 +23,8 @@ long Count(const std::string& text, const std::string& what)
 TEST(TerminalRun, KeysFromTheTerminalMeanRealTime)
 {
     const std::string dir = FreshFolder("terminal");
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    const int master = OpenTerminal();
     ASSERT_GE(master, 0);
-    ASSERT_EQ(grantpt(master), 0);
-    ASSERT_EQ(unlockpt(master), 0);
-    fcntl(master, F_SETFD, FD_CLOEXEC);
     const Started run =
         StartProgram(THREEBODY_PROGRAM, dir, {{"PCHOST", "headless"}, {"PCHOST_TRACE", "t"}}, ptsname(master));
     ASSERT_GT(run.pid, 0);
