@@ -1,6 +1,4 @@
 // Looking up the registry of hosts, and what the run asks of the one chosen.
-#include <unistd.h>
-
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/model.hpp"
 
