@@ -47,7 +47,7 @@ function(pcgraph_add_web_page target)
   # delay, getch and a kbhit loop suspend the program's stack while the page
   # runs (Asyncify); the atexit handlers run as on a PC when main returns.
   target_link_options(${target} PRIVATE
-    -sASYNCIFY -sASYNCIFY_IMPORTS=['pchost_web_wait']
+    -sASYNCIFY -sASYNCIFY_IMPORTS=['pchost_web_sleep','pchost_web_wait_key']
     -sEXIT_RUNTIME=1 -sENVIRONMENT=web
     -sEXPORTED_RUNTIME_METHODS=['ENV','FS','ccall'] -sEXPORTED_FUNCTIONS=['_main','_exit']
     --js-library ${_calls})

@@ -252,29 +252,55 @@ const PcPage = (() => {
 
   // --- the pace ---------------------------------------------------------------
 
-  // Nested timers wait at least 4 ms, too long for a 5 ms pause; a message
-  // to ourselves comes back within microseconds and still lets the browser
-  // paint and take input between two looks at the clock.
+  // The program's pacing rule (graph/pc/present/pace.hpp) says how long to
+  // sleep on a timer and until when to wait precisely; the page only keeps
+  // the clock. A timer sleeps without using the processor, but wakes a
+  // millisecond or so late (and nested timers wait at least 4 ms); a
+  // message to ourselves comes back within microseconds and still lets the
+  // browser paint and take input between two looks at the clock.
   const channel = new MessageChannel();
   let waiting = 0, step = null, waitingForKey = null;  // the wait under way: its number and next look
   channel.port1.onmessage = (e) => { if (e.data === waiting && step) step(); };
 
-  function wait(ms, forKey, wakeUp) {
-    const deadline = performance.now() + ms, id = ++waiting;
-    const again = () => channel.port2.postMessage(id);
-    step = () => {
-      const now = performance.now();
-      if (now >= deadline || (forKey && keys.length)) {
-        step = waitingForKey = null;
-        return quietExit(wakeUp);
-      }
-      // A long wait sleeps on a timer until shortly before its deadline.
-      if (deadline - now > 8) setTimeout(() => { if (id === waiting && step) again(); }, deadline - now - 6);
-      else again();
+  // Resumes the program with `value`, once per wait.
+  function resume(id, wakeUp, value) {
+    if (id !== waiting) return;
+    ++waiting;
+    step = waitingForKey = null;
+    quietExit(() => wakeUp(value));
+  }
+
+  // The timer for timerMs (none when 0), then looks at the clock until
+  // untilMs have passed; the program learns when the timer woke.
+  function sleep(timerMs, untilMs, wakeUp) {
+    const start = performance.now(), id = ++waiting;
+    let woke = 0;
+    const precisely = () => {
+      step = () => {
+        if (performance.now() - start >= untilMs) resume(id, wakeUp, woke);
+        else channel.port2.postMessage(id);
+      };
+      channel.port2.postMessage(id);
     };
-    // A key ends a wait for keys at once; the look it asks for replaces none.
-    waitingForKey = forKey ? () => { if (step) step(); } : null;
-    again();
+    if (timerMs > 0) {
+      setTimeout(() => {
+        if (id !== waiting) return;
+        woke = performance.now() - start;
+        precisely();
+      }, timerMs);
+    } else precisely();
+  }
+
+  // Until ms have passed or a key comes.
+  function waitKey(ms, wakeUp) {
+    const id = ++waiting;
+    if (keys.length) {
+      channel.port2.postMessage(id);
+      step = () => resume(id, wakeUp);
+      return;
+    }
+    waitingForKey = () => resume(id, wakeUp);
+    setTimeout(() => resume(id, wakeUp), ms);
   }
 
   // --- the program's end ----------------------------------------------------------
@@ -340,7 +366,8 @@ const PcPage = (() => {
     tone: setTone,
     nowMs: () => performance.now() - pcweb.startMs,
     nextKey: () => (keys.length ? keys.shift() : -1),
-    wait,
+    sleep,
+    waitKey,
     close() { setTone(0); },
     // Tests: the display memory and the DAC as they stand (also after the end).
     screen() {

@@ -18,6 +18,7 @@
 #include "graph/pc/pc.hpp"
 #include "graph/pc/record/png.hpp"
 #include "graph/pc/present/fingerprint.hpp"
+#include "graph/pc/present/pace.hpp"
 #include "graph/pc/present/text_keys.hpp"
 
 // The page's side, in pchost.js beside it.
@@ -31,9 +32,13 @@ void pchost_web_mode(int mode);
 void pchost_web_frame(unsigned hash_high, unsigned hash_low);
 void pchost_web_present();
 void pchost_web_tone(unsigned hz);
-// Suspends the program until ms milliseconds (a fraction too) of the page's
-// clock have passed, or until a key comes if for_key.
-void pchost_web_wait(double ms, int for_key);
+// Suspends the program: sleeps on the page's timer for timer_ms (not at all
+// when 0), then waits precisely until until_ms after the call (both
+// milliseconds, fractions too); returns when the timer woke, in
+// milliseconds after the call.
+double pchost_web_sleep(double timer_ms, double until_ms);
+// Suspends the program until ms milliseconds have passed or a key comes.
+void pchost_web_wait_key(double ms);
 // Milliseconds since the page started the program.
 double pchost_web_now_ms();
 // The next key typed: -1 for none; a character as 0x1000000 + its code
@@ -45,19 +50,18 @@ void pchost_web_close();
 namespace pc {
 namespace {
 
+Pace StartPace() { return {PageTimerMostLateNs, 1000000, true}; }
+
 // The host's state, all of it.
 struct WebState {
     Byte snapshot[ScreenWidth * ScreenHeight]{};  // the last frame, for the page to paint
     DacTable snapshot_dac{};
     bool hashing = false;     // the page's test flag: a fingerprint of every frame
     double last_yield_ms = 0;  // when the program last let the page run
-    // How late the last pause resumed, in milliseconds: the next pauses end
-    // that much earlier, so that a timer's lateness or the page's stall does
-    // not slow the program's pace. Up to a bound, so that a long stall (a
-    // hidden tab) is not followed by a rush of frames.
-    double late_ms = 0;
+    // delay's pacing: the page's timer is a millisecond or so late, and the
+    // page waits out that last part precisely.
+    Pace pace = StartPace();
 } state;
-constexpr double MaxCatchUpMs = 50;
 
 constexpr int TextKey = 0x1000000;
 // A program that only tests for keys, never pausing, still lets the page
@@ -88,9 +92,11 @@ std::uint64_t Fingerprint()
     return h;
 }
 
-void Wait(double ms, bool for_key)
+long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// What follows each time the page ran.
+void Resumed()
 {
-    pchost_web_wait(ms, for_key);
     state.last_yield_ms = pchost_web_now_ms();
     TakeKeys();
 }
@@ -107,7 +113,7 @@ bool Open(const Settings& s, std::string& error)
         keys += (keys.empty() ? "" : ",") + std::string(k.name) + " " + std::to_string(k.ch) + " " +
                 std::to_string(k.scan);
     state.hashing = pchost_web_open(DisplayMemory, &Dac()[0][0], state.snapshot, &state.snapshot_dac[0][0], keys.c_str()) & 1;
-    state.late_ms = 0;
+    state.pace = StartPace();
     state.last_yield_ms = pchost_web_now_ms();
     return true;
 }
@@ -124,28 +130,33 @@ void Frame()
 
 void Present() { pchost_web_present(); }
 void Tone(unsigned hz) { pchost_web_tone(hz); }
-// The pause ends at its deadline, `asked` + ms, less the lateness of the
-// last one; what this pause cannot make up is still late at its end.
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    const double spent_ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
-    const double left_ms = double(ms.count()) - spent_ms - state.late_ms;
-    const double deadline = pchost_web_now_ms() + left_ms;
-    Wait(std::max(left_ms, 0.0), false);
-    state.late_ms = std::clamp(state.last_yield_ms - deadline, 0.0, MaxCatchUpMs);
+    Pause(state.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+          std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, long long until) {
+              const long long now = NowNs();
+              const double woke_ms = pchost_web_sleep(request ? double(request - now) / 1e6 : 0,
+                                                      std::max(double(until - now) / 1e6, 0.0));
+              return Wake{Wake::Whole, now + (long long)(woke_ms * 1e6)};
+          });
+    Resumed();
 }
 
 void Poll()
 {
     TakeKeys();
-    if (pchost_web_now_ms() - state.last_yield_ms >= YieldEveryMs) Wait(0, false);
+    if (pchost_web_now_ms() - state.last_yield_ms >= YieldEveryMs) {
+        pchost_web_sleep(0, 0);
+        Resumed();
+    }
 }
 
 void WaitInput()
 {
     Present();  // what the program drew before it waits
-    Wait(100, true);
-    state.late_ms = 0;  // the pace starts again after a wait for keys
+    pchost_web_wait_key(100);
+    Resumed();
+    state.pace.carry = 0;  // the pace starts again after a wait for keys
 }
 
 std::chrono::milliseconds Now() { return std::chrono::milliseconds(std::uint64_t(pchost_web_now_ms())); }
