@@ -5,7 +5,7 @@
 // (bench/web_minimal.html: a 320 x 200 indexed screen converted and
 // presented 200 times a second, a timer then a spin of its last part).
 // For each: Chromium's CPU (all its processes, in cores) while the page
-// runs, and the first frame's time after navigation; medians of ROUNDS
+// keeps its pace, and the first frame's time after navigation; medians of ROUNDS
 // (default 5). Goals: threebody at least 199 frames a second, the gallery
 // within 0.5 % of its 25, threebody's CPU within 1.2 times the minimal
 // page's; exit status 1 when one is missed (a loaded machine may miss
@@ -52,21 +52,25 @@ const median = (xs) => [...xs].sort((a, b) => a - b)[xs.length >> 1];
 const runs = {
   threebody: { frames: 2000, asked: 200, ok: (fps) => fps >= 199, goal: 'at least 199',
     open: (b) => b.open('threebody', 'keys=2000:32'), times: () => pcweb.frameTimes,
-    done: (page) => ended(page, 60000) },
+    reached: (n) => (window.pcweb?.frames ?? 0) >= n, done: (page) => ended(page, 60000) },
   gallery: { frames: 600, asked: 25, ok: (fps) => Math.abs(fps - 25) <= 0.125, goal: '25 within 0.5 %',
     open: (b) => b.open('gallery', 'keys=600:32'), times: () => pcweb.frameTimes,
-    done: (page) => ended(page, 60000) },
+    reached: (n) => (window.pcweb?.frames ?? 0) >= n, done: (page) => ended(page, 60000) },
   minimal: { frames: 2000, asked: 200, ok: () => true, goal: 'none',
     open: (b) => b.open('minimal', 'frames=2000'), times: () => minimal.frameTimes,
+    reached: (n) => (window.minimal?.frameTimes.length ?? 0) >= n,
     done: (page) => page.waitForFunction(() => window.minimal && minimal.done, { timeout: 60000, polling: 50 }) },
 };
+// The CPU is taken at the pace: from the 10th of the frames to the end, so
+// that loading the page and compiling its program are not in it.
 
 // One run of a page: frames a second, intervals, CPU in cores, first frame.
 async function measure(browser, name) {
   const run = runs[name];
   const pid = browser.browser.process().pid;
-  const cpu0 = treeCpu(pid), wall0 = performance.now();
   const page = await run.open(browser);
+  await page.waitForFunction(run.reached, { timeout: 60000, polling: 10 }, run.frames / 10);
+  const cpu0 = treeCpu(pid), wall0 = performance.now();
   await run.done(page);
   const cpu = (treeCpu(pid) - cpu0) / ((performance.now() - wall0) / 1000);
   const times = (await page.evaluate(run.times)).slice(0, run.frames + 1);

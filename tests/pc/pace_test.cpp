@@ -30,6 +30,24 @@ TEST(Pacing, APauseNeverSleepsOnADeadlinePassed)
     }
 }
 
+TEST(Pacing, ATimerOfWholeStepsIsAskedForTheNearestWholeNumber)
+{
+    struct Case {
+        const char* what;
+        long long now, request, step, asked;
+    };
+    const Case cases[] = {
+        {"any time", 10, 4 * Ms + 900000, 0, 4 * Ms + 900000},
+        {"rounded up", 10, 10 + 4 * Ms + 900000, Ms, 10 + 5 * Ms},
+        {"rounded down", 10, 10 + 4 * Ms + 400000, Ms, 10 + 4 * Ms},
+        {"less than half a step: none", 10, 10 + 400000, Ms, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(StepRequest(c.now, c.request, c.step), c.asked);
+    }
+}
+
 TEST(Pacing, TheTimersLatenessFollowsTheUsualNotTheOddLongOne)
 {
     long long late = 50000;
@@ -70,23 +88,26 @@ TEST(Pacing, APauseEndsOnItsDeadlineAndMakesUpForTheLastOnesLateness)
     struct Case {
         const char* what;
         bool precise;
+        long long step;
         long long late, carry;           // the timer's lateness; the carry at the start
         std::vector<Wake::Kind> wakes;
         long long ends, carry_after;     // when the 5 ms pause asked at 0 ends
         std::size_t sleeps;
     };
     const Case cases[] = {
-        {"the window: the usual lateness ends it on time", false, Ms / 10, 0, {}, 5 * Ms, 0, 1},
-        {"the page: the timer wakes early, the rest waited precisely", true, Ms / 20, 0, {}, 5 * Ms, 0, 1},
-        {"a timer later than usual: the next pause makes it up", false, 2 * Ms, 0, {}, 6 * Ms + 9 * Ms / 10, 1900000, 1},
-        {"a pause late before: ends that much earlier", false, Ms / 10, 2 * Ms, {}, 3 * Ms, 0, 1},
-        {"a signal cuts the sleep: it sleeps on", false, Ms / 10, 0, {Wake::Cut}, 5 * Ms, 0, 2},
-        {"the program must end: at once", false, Ms / 10, 0, {Wake::Stop}, 0, 0, 1},
-        {"the page, the deadline already passed: one look, still late", true, Ms / 10, 6 * Ms, {}, 0, Ms, 1},
+        {"the window: the usual lateness ends it on time", false, 0, Ms / 10, 0, {}, 5 * Ms, 0, 1},
+        {"the page: the timer wakes early, the rest waited precisely", true, 0, Ms / 20, 0, {}, 5 * Ms, 0, 1},
+        {"a timer later than usual: the next pause makes it up", false, 0, 2 * Ms, 0, {}, 6 * Ms + 9 * Ms / 10, 1900000, 1},
+        {"the page's milliseconds: rounded up, a little late", true, Ms, Ms / 10, 50000, {}, 5 * Ms + Ms / 10, 150000, 1},
+        {"the page's milliseconds: rounded down, the rest waited out", true, Ms, Ms / 10, 600000, {}, 4400000, 0, 1},
+        {"a pause late before: ends that much earlier", false, 0, Ms / 10, 2 * Ms, {}, 3 * Ms, 0, 1},
+        {"a signal cuts the sleep: it sleeps on", false, 0, Ms / 10, 0, {Wake::Cut}, 5 * Ms, 0, 2},
+        {"the program must end: at once", false, 0, Ms / 10, 0, {Wake::Stop}, 0, 0, 1},
+        {"the page, the deadline already passed: one look, still late", true, 0, Ms / 10, 6 * Ms, {}, 0, Ms, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Pace pace{PageTimerMostLateNs, Ms / 10, c.precise, c.carry};
+        Pace pace{.most_late = PageTimerMostLateNs, .wake_late = Ms / 10, .precise = c.precise, .step = c.step, .carry = c.carry};
         FakeHost host;
         host.late = c.late;
         host.wakes = c.wakes;

@@ -18,4 +18,11 @@ long long NextWakeLate(long long estimate, long long observed, long long most)
     return std::clamp(estimate, 0LL, most);
 }
 
+long long StepRequest(long long now, long long request, long long step)
+{
+    if (step == 0) return request;
+    const long long steps = (request - now + step / 2) / step;
+    return steps == 0 ? 0 : now + steps * step;
+}
+
 }  // namespace pc

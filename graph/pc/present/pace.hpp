@@ -8,7 +8,11 @@
 // pause sleeps on the host's timer, in slices of at most SliceNs, until the
 // timer's usual lateness before the deadline; what is left the host waits
 // out precisely where it can (the page), else the usual lateness ends it on
-// time. Times are nanoseconds on the monotonic clock.
+// time. A timer that counts in whole steps (the page's: milliseconds) is
+// asked for the nearest whole number of them: a pause that so ends a
+// fraction of a step late is made up for by the next, and one that ends
+// early is waited out, so little of a pause is spent looking at the clock.
+// Times are nanoseconds on the monotonic clock.
 #pragma once
 
 namespace pc {
@@ -21,11 +25,13 @@ inline constexpr long long SliceNs = 50'000'000;
 // about a millisecond.
 inline constexpr long long SystemTimerMostLateNs = 500'000;
 inline constexpr long long PageTimerMostLateNs = 4'000'000;
+inline constexpr long long PageTimerStepNs = 1'000'000;
 
 struct Pace {
     long long most_late;       // bound of the estimate: one of the two above
     long long wake_late = 0;   // how late the timer wakes a sleeper, estimated
     bool precise = false;      // the host waits out the last part precisely
+    long long step = 0;        // the timer counts in these; 0: any time
     long long carry = 0;       // how late the last pause ended
 };
 
@@ -39,6 +45,10 @@ long long SleepRequest(long long now, long long deadline, long long wake_late, l
 // it follows the usual lateness, not the odd long one (quick down, slow up),
 // within 0 .. most.
 long long NextWakeLate(long long estimate, long long observed, long long most);
+
+// A sleep until `request` as a timer counting in steps of `step` (0: any
+// time) takes it: the nearest whole number of steps from now; 0 for none.
+long long StepRequest(long long now, long long request, long long step);
 
 // What the timer did: woke at its request (at `woke`), was cut short (a
 // signal: the pause sleeps on), or the pause must end now.
@@ -57,9 +67,11 @@ void Pause(Pace& pace, long long asked, long long ms, Now now, Sleep sleep)
 {
     const long long deadline = asked + ms - pace.carry;
     for (;;) {
-        const long long request = SleepRequest(now(), deadline, pace.wake_late, SliceNs);
-        if (request == 0 && !pace.precise) break;
-        const bool last = request == 0 || request == deadline - pace.wake_late;
+        const long long at = now();
+        const long long wanted = SleepRequest(at, deadline, pace.wake_late, SliceNs);
+        if (wanted == 0 && !pace.precise) break;
+        const bool last = wanted == 0 || wanted == deadline - pace.wake_late;
+        const long long request = wanted == 0 ? 0 : StepRequest(at, wanted, pace.step);
         const Wake wake = sleep(request, last ? deadline : request);
         if (wake.how == Wake::Stop) break;
         if (wake.how == Wake::Whole && last) {

@@ -8,6 +8,7 @@
 // paints at the display's rate, always shows a whole frame.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
 #include <cstring>
 #include <string>
 
@@ -50,7 +51,7 @@ void pchost_web_close();
 namespace pc {
 namespace {
 
-Pace StartPace() { return {PageTimerMostLateNs, 1000000, true}; }
+Pace StartPace() { return {PageTimerMostLateNs, 100000, true, PageTimerStepNs}; }
 
 // The host's state, all of it.
 struct WebState {
@@ -58,8 +59,8 @@ struct WebState {
     DacTable snapshot_dac{};
     bool hashing = false;     // the page's test flag: a fingerprint of every frame
     double last_yield_ms = 0;  // when the program last let the page run
-    // delay's pacing: the page's timer is a millisecond or so late, and the
-    // page waits out that last part precisely.
+    // delay's pacing: the page's timer counts in milliseconds and wakes a
+    // little late; the page waits out the last part precisely.
     Pace pace = StartPace();
 } state;
 
@@ -135,7 +136,8 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
     Pause(state.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
           std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, long long until) {
               const long long now = NowNs();
-              const double woke_ms = pchost_web_sleep(request ? double(request - now) / 1e6 : 0,
+              // The request is whole milliseconds from a moment ago: as many from now.
+              const double woke_ms = pchost_web_sleep(request ? std::round(double(request - now) / 1e6) : 0,
                                                       std::max(double(until - now) / 1e6, 0.0));
               return Wake{Wake::Whole, now + (long long)(woke_ms * 1e6)};
           });
