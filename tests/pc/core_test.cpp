@@ -279,6 +279,29 @@ TEST(Settings, ValuesInErrorsAreQuotedOnOneShortLine)
     }
 }
 
+// The page's values are bytes: those that are not UTF-8 are shown escaped.
+TEST(Settings, BytesThatAreNotTextAreEscapedWhenAsked)
+{
+    const struct {
+        const char* what;
+        std::string value, shown;
+        bool text;
+    } cases[] = {
+        {"two- and four-byte characters stand", "\xC3\xA9\xF0\x9F\x99\x82", "\"\xC3\xA9\xF0\x9F\x99\x82\"", true},
+        {"a byte that begins nothing", "a\xFF" "b", "\"a\\xffb\"", false},
+        {"an overlong form", "\xC0\x80", "\"\\xc0\\x80\"", false},
+        {"a surrogate", "\xED\xA0\x80", "\"\\xed\\xa0\\x80\"", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\"", false},
+        {"a character cut short", "x\xE2\x82", "\"x\\xe2\\x82\"", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pc::Quoted(c.value, true), c.shown);
+        EXPECT_EQ(pc::Utf8Text(c.value), c.text);
+    }
+    EXPECT_EQ(pc::Quoted("a\xFF"), "\"a\xFF\"") << "by default bytes stand as they are";
+}
+
 TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
 {
     const std::string dir = testing::TempDir() + "pcpaths/";

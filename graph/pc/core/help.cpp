@@ -6,12 +6,15 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <unistd.h>
 #include <string>
 #include <string_view>
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/internal.hpp"
+#include "graph/pc/core/setting_table.hpp"
+#include "graph/pc/present/window_keys.hpp"
 #include "pcgraph_version.hpp"
 
 namespace pc {
@@ -28,57 +31,75 @@ with PCHOST. It takes no other arguments.
 
 Keys in the window:
   any key       ends the animation after its frame
-  Alt+Enter     fullscreen on and off
-  Ctrl+F5       saves a screenshot: $0-0001.png, $0-0002.png, ...
-  Ctrl+Shift+F5 starts and stops a GIF recording: $0-0001.gif, ...
-                (also Alt+Ctrl+F5 where the desktop passes it on)
-  Closing the window, Ctrl+C or SIGTERM end it as a key does.
+$K  Closing the window, Ctrl+C or SIGTERM end it as a key does.
 
 Settings, environment variables read at start:
-$H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
-                       the N-th delay call returns; N:0:S an extended key of
-                       scan code S. Set but blank is an error; unset, keys
-                       come from the window or the terminal
-  PCHOST_RECORD=DIR    one PNG per pause, DIR/frame-NNNNNN.png (folders made)
-  PCHOST_RECORD=F.gif  one animated GIF, playing at the program's speed
-  PCHOST_SCREENSHOT=F  F.png or F.gif: the screen as shown just before the
-                       switch back to text mode (or at exit in graphics);
-                       other extensions are refused
-  PCHOST_TRACE=FILE    one line per PC event
-  PCHOST_REALTIME=1    headless delay really sleeps (default 0; keys typed at
-                       the terminal make it so too)
-  PCHOST_SCALE=fit     fills the window at 4:3 (the default); integer: whole
-                       multiples only
-  PCHOST_VIEW=drawn    every pixel the frame drew, as a PC monitor showed it
-                       while drawing (the default); memory: display memory at
-                       the pause only
-  SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
-
+$S
 Exit status: 0 normal end (also after a first Ctrl+C or SIGTERM), 1 the
 libraries' fatal conditions, 2 the host could not serve the run (one line on
 standard error, "pchost: ..."), 128+N ended at once by a second signal N.
 )";
 
-// The host lines of the settings, from the registry: "  PCHOST=sdl  ...".
-std::string HostLines()
+// A row of a list: "  " + `left` padded to `column`, then `text`, its
+// further lines indented to the column.
+std::string Row(std::string_view left, std::string_view text, std::size_t column)
 {
+    std::string row = "  " + std::string(left);
+    row.resize(std::max(row.size() + 1, column), ' ');
+    for (const char c : text) row += c == '\n' ? "\n" + std::string(column, ' ') : std::string(1, c);
+    return row + "\n";
+}
+
+// The window's own keys, from their table.
+std::string KeyLines()
+{
+    constexpr std::size_t Column = 16;
     std::string lines;
-    for (const Host* host : Hosts()) {
-        std::string line = "  PCHOST=" + std::string(host->name);
-        line.resize(std::max<std::size_t>(line.size() + 1, 23), ' ');
-        lines += line + host->summary + (host == Hosts().front() ? " (the default)\n" : "\n");
+    for (std::size_t i = 0; i < std::size(WindowKeys); ++i) {
+        const WindowKey& k = WindowKeys[i];
+        if (i > 0 && WindowKeys[i - 1].action == k.action)
+            lines += std::string(Column, ' ') + "(also " + k.shown + " " + k.help + ")\n";
+        else
+            lines += Row(k.shown, k.help, Column);
     }
     return lines;
 }
 
-// `text` with $0 the program's name, $D its description and $H the hosts.
+// The settings, from their table; PCHOST's rows are the registry's hosts,
+// and the settings read by a library are named together.
+std::string SettingLines()
+{
+    constexpr std::size_t Column = 23;
+    std::string lines, foreign, foreign_text;
+    for (const Setting& setting : SettingTable()) {
+        if (setting.kind == SettingKind::Host) {
+            for (const Host* host : Hosts())
+                lines += Row(std::string(setting.name) + "=" + host->name,
+                             std::string(host->summary) + (host == Hosts().front() ? " (the default)" : ""), Column);
+        } else if (setting.kind == SettingKind::Foreign) {
+            foreign += (foreign.empty() ? "" : ", ") + std::string(setting.name);
+            foreign_text = setting.help[0].text;
+        } else {
+            for (const SettingHelp& row : setting.help)
+                if (row.form) lines += Row(std::string(setting.name) + row.form, row.text, Column);
+        }
+    }
+    if (!foreign.empty()) lines += "  " + foreign + " are " + foreign_text + ".\n";
+    return lines;
+}
+
+// `text` with $0 the program's name, $D its description, $K the window's
+// keys and $S the settings.
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DH", text[at + 1])) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DKS", text[at + 1])) {
             const char key = text[++at];
-            out += key == '0' ? std::string(name) : key == 'D' ? std::string(description) : HostLines();
+            out += key == '0' ? std::string(name)
+                   : key == 'D' ? std::string(description)
+                   : key == 'K' ? Expand(KeyLines(), name, description)
+                                : SettingLines();
         } else {
             out += text[at];
         }

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "graph/pc/core/host.hpp"
+#include "graph/pc/core/setting_table.hpp"
 
 namespace pc {
 namespace {
+
+char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // A decimal number in [lo, hi], the whole of `text`.
 bool Number(std::string_view text, unsigned long lo, unsigned long hi, unsigned long& out)
@@ -87,28 +90,13 @@ bool EndsWith(std::string_view path, std::string_view suffix)
     if (path.size() < suffix.size()) return false;
     for (std::size_t i = 0; i < suffix.size(); ++i) {
         const char c = path[path.size() - suffix.size() + i];
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != suffix[i]) return false;
+        if (Lower(c) != suffix[i]) return false;
     }
     return true;
 }
 
-// A setting of two values: `usual` (the default, also when unset or empty)
-// gives false, `other` true; anything else is an error.
-bool Choice(EnvReader env, const char* name, std::string_view usual, std::string_view other, bool& out,
-            std::string& error)
-{
-    const char* v = env(name);
-    if (!v || !*v) return true;
-    if (v != usual && v != other) {
-        error = std::string(name) + ": " + Quoted(v) + " is not " + std::string(usual) + " or " + std::string(other);
-        return false;
-    }
-    out = v == other;
-    return true;
-}
-
-// Levenshtein's distance: the fewest insertions, deletions and changes of
-// one byte that make `a` into `b`.
+// Levenshtein's distance in any case: the fewest insertions, deletions and
+// changes of one byte that make `a` into `b`.
 std::size_t EditDistance(std::string_view a, std::string_view b)
 {
     std::vector<std::size_t> row(b.size() + 1);
@@ -118,89 +106,150 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
         row[0] = i;
         for (std::size_t j = 1; j <= b.size(); ++j) {
             const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
+            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (Lower(a[i - 1]) != Lower(b[j - 1]))});
             diagonal = above;
         }
     }
     return row[b.size()];
 }
 
+// The length of the UTF-8 character at `at` of `s` if it is one whole and
+// valid (as a strict decoder takes it), else 0.
+std::size_t CharacterAt(std::string_view s, std::size_t at)
+{
+    const auto b = [&](std::size_t i) { return at + i < s.size() ? static_cast<unsigned char>(s[at + i]) : 0u; };
+    const unsigned lead = b(0);
+    if (lead < 0x80) return 1;
+    std::size_t n = 0;
+    unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
+    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
+    else if (lead >= 0xE0 && lead <= 0xEF) n = 3, lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
+    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
+    else return 0;
+    if (at + n > s.size() || b(1) < lo || b(1) > hi) return 0;
+    for (std::size_t i = 2; i < n; ++i)
+        if ((b(i) & 0xC0) != 0x80) return 0;
+    return n;
+}
+
+// Checks `value` of `setting` by its kind, taking what the core keeps of it
+// beyond its text (the keys).
+bool Check(const Setting& setting, const char* value, Settings& s, std::string& error)
+{
+    const std::string name = setting.name;
+    switch (setting.kind) {
+    case SettingKind::Host:
+        if (FindHost(value)) return true;
+        error = name + ": unknown host " + Quoted(value) + "; this build has " + HostNames();
+        return false;
+    case SettingKind::Keys: s.keys_scripted = true; return ParseKeys(value, s.keys, error);
+    case SettingKind::Picture:
+        if (GifName(value) || EndsWith(value, ".png")) return true;
+        error = name + ": " + Quoted(value) + " does not end in .png or .gif (the two kinds of picture written)";
+        return false;
+    case SettingKind::Choice:
+        if (value == std::string_view(setting.choices[0]) || value == std::string_view(setting.choices[1]))
+            return true;
+        error = name + ": " + Quoted(value) + " is not " + setting.choices[0] + " or " + setting.choices[1];
+        return false;
+    case SettingKind::Text:
+    case SettingKind::Foreign: return true;
+    }
+    return true;
+}
+
+// Test-only names the programs still take without their being settings.
+constexpr std::string_view Tolerated[] = {"PCHOST_WINDOW_STATS"};
+
 }  // namespace
+
+std::string_view Settings::Value(std::string_view name) const
+{
+    for (const auto& [n, v] : values)
+        if (n == name) return v;
+    return {};
+}
+
+bool Utf8Text(std::string_view bytes)
+{
+    for (std::size_t at = 0, n; at < bytes.size(); at += n)
+        if ((n = CharacterAt(bytes, at)) == 0) return false;
+    return true;
+}
+
+std::string_view NearestName(std::string_view name, std::span<const std::string_view> names)
+{
+    std::string_view nearest = names.empty() ? std::string_view{} : names.front();
+    std::size_t best = EditDistance(name, nearest);
+    for (const std::string_view known : names)
+        if (const std::size_t d = EditDistance(name, known); d < best) best = d, nearest = known;
+    return nearest;
+}
 
 bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
 
 bool ReadSettings(EnvReader env, Settings& s, std::string& error)
 {
     s = Settings{};
-    if (const char* host = env("PCHOST"); host && *host) {
-        if (!FindHost(host)) {
-            error = "PCHOST: unknown host " + Quoted(host) + "; this build has " + HostNames();
-            return false;
+    for (const Setting& setting : SettingTable()) {
+        if (setting.kind == SettingKind::Foreign) continue;
+        const char* v = env(setting.name);
+        // Set to the empty string counts as unset, except for the keys.
+        if (!v || (!*v && setting.kind != SettingKind::Keys)) {
+            if (setting.kind == SettingKind::Choice) s.values.emplace_back(setting.name, setting.choices[0]);
+            continue;
         }
-        s.host = host;
+        if (!Check(setting, v, s, error)) return false;
+        s.values.emplace_back(setting.name, v);
     }
-    if (const char* keys = env("PCHOST_KEYS")) {
-        s.keys_scripted = true;
-        if (!ParseKeys(keys, s.keys, error)) return false;
-    }
-    if (const char* v = env("PCHOST_RECORD"); v && *v) (GifName(v) ? s.record_gif : s.record_dir) = v;
-    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) {
-        s.screenshot = v;
-        if (!GifName(v) && !EndsWith(v, ".png")) {
-            error = "PCHOST_SCREENSHOT: " + Quoted(v) + " does not end in .png or .gif (the two kinds of picture written)";
-            return false;
-        }
-    }
-    if (const char* v = env("PCHOST_TRACE"); v && *v) s.trace = v;
-    bool memory_view = false;
-    if (!Choice(env, "PCHOST_REALTIME", "0", "1", s.realtime, error) ||
-        !Choice(env, "PCHOST_SCALE", "fit", "integer", s.integer_scale, error) ||
-        !Choice(env, "PCHOST_VIEW", "drawn", "memory", memory_view, error))
-        return false;
-    s.view = memory_view ? Settings::View::Memory : Settings::View::Drawn;
+    s.host = s.Value("PCHOST");
+    const std::string_view record = s.Value("PCHOST_RECORD");
+    (GifName(record) ? s.record_gif : s.record_dir) = record;
+    s.screenshot = s.Value("PCHOST_SCREENSHOT");
+    s.trace = s.Value("PCHOST_TRACE");
+    s.realtime = s.Value("PCHOST_REALTIME") == "1";
+    s.integer_scale = s.Value("PCHOST_SCALE") == "integer";
+    s.view = s.Value("PCHOST_VIEW") == "memory" ? Settings::View::Memory : Settings::View::Drawn;
     return true;
 }
 
 bool CheckSettingNames(const char* const* environment, std::string& error)
 {
-    static constexpr std::string_view Known[] = {"PCHOST",         "PCHOST_KEYS",  "PCHOST_RECORD",
-                                                 "PCHOST_SCREENSHOT", "PCHOST_TRACE", "PCHOST_REALTIME",
-                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_WINDOW_STATS"};
+    std::vector<std::string_view> known;
+    for (const Setting& setting : SettingTable())
+        if (setting.kind != SettingKind::Foreign) known.push_back(setting.name);
+    known.insert(known.end(), std::begin(Tolerated), std::end(Tolerated));
     constexpr std::string_view Prefix = "PCHOST_";
     for (const char* const* at = environment; at && *at; ++at) {
         const std::string_view entry = *at;
         const std::string_view name = entry.substr(0, entry.find('='));
         if (name.substr(0, Prefix.size()) != Prefix) continue;
-        if (std::find(std::begin(Known), std::end(Known), name) != std::end(Known)) continue;
-        std::string upper(name);  // a name in the wrong case is nearest its own
-        for (char& c : upper) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-        std::string_view nearest = Known[0];
-        std::size_t best = EditDistance(upper, nearest);
-        for (const std::string_view known : Known)
-            if (const std::size_t d = EditDistance(upper, known); d < best) best = d, nearest = known;
-        error = Quoted(name) + " is not a setting; did you mean " + std::string(nearest) + "?";
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
+        error = Quoted(name) + " is not a setting; did you mean " + std::string(NearestName(name, known)) + "?";
         return false;
     }
     return true;
 }
 
-std::string Quoted(std::string_view value)
+std::string Quoted(std::string_view value, bool bytes_not_text)
 {
     constexpr std::size_t Shown = 60;
     std::size_t cut = std::min(value.size(), Shown);
     while (cut < value.size() && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
         --cut;  // not inside a UTF-8 character
+    const char hex[] = "0123456789abcdef";
     std::string out = "\"";
-    for (const char ch : value.substr(0, cut)) {
+    for (std::size_t i = 0; i < cut; ++i) {
+        const char ch = value[i];
         const auto c = static_cast<unsigned char>(ch);
         if (c == '\n') out += "\\n";
         else if (c == '\t') out += "\\t";
         else if (c == '\r') out += "\\r";
         else if (c == '"' || c == '\\') out += {'\\', ch};
-        else if (c < 0x20 || c == 0x7F) {
-            const char hex[] = "0123456789abcdef";
-            out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
-        } else out += ch;
+        else if (c < 0x20 || c == 0x7F) out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        else if (c < 0x80 || !bytes_not_text) out += ch;
+        else if (const std::size_t n = CharacterAt(value.substr(0, cut), i)) out += value.substr(i, n), i += n - 1;
+        else out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
     }
     out += '"';
     if (cut < value.size()) out += "...";

@@ -1,8 +1,10 @@
 // The host settings, read once from the environment at start.
 #pragma once
 
+#include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "math/types.hpp"
@@ -15,7 +17,14 @@ struct ScriptedKey {
     Byte scan;                  // scan code of an extended key
 };
 
+// The settings of the run: each setting of the table (setting_table.hpp)
+// that was given, as its text; the core's own also as fields.
 struct Settings {
+    std::vector<std::pair<std::string, std::string>> values;  // in the table's order; a choice always
+    // The value of the setting `name`: "" when not given, a choice's word
+    // (its default when not given).
+    std::string_view Value(std::string_view name) const;
+
     std::string host;                    // PCHOST: a host of the registry; empty: the default
     bool keys_scripted = false;          // PCHOST_KEYS was given
     std::vector<ScriptedKey> keys;       // in the order they enter the queue
@@ -54,7 +63,17 @@ void RemoveFolders(std::vector<std::string>& made);
 bool GifName(std::string_view path);
 
 // A setting's value as an error shows it: quoted, control characters
-// escaped (\n, \x1b), cut to 60 bytes with "..." after.
-std::string Quoted(std::string_view value);
+// escaped (\n, \x1b), cut to 60 bytes (not inside a UTF-8 character) with
+// "..." after. With `bytes_not_text`, bytes that are not UTF-8 are escaped
+// too (\xff); without, they stand as they are.
+std::string Quoted(std::string_view value, bool bytes_not_text = false);
+
+// Whether `bytes` are UTF-8 text (no overlong form, no surrogate, at most
+// U+10FFFF), as a strict decoder takes them.
+bool Utf8Text(std::string_view bytes);
+
+// Of `names`, the one nearest `name` by edit distance (in any case); the
+// first of the nearest.
+std::string_view NearestName(std::string_view name, std::span<const std::string_view> names);
 
 }  // namespace pc
