@@ -7,40 +7,41 @@ namespace {
 
 constexpr Setting Table[] = {
     // Its --help rows are the registry's hosts.
-    {"PCHOST", SettingKind::Host, {}, {}, Everywhere, nullptr, false},
+    {"PCHOST", SettingKind::Host, {}, {}, Everywhere, nullptr, nullptr},
     {"PCHOST_KEYS", SettingKind::Keys, {},
      {{"=N:C,...", "scripted keys: key C (1..255) enters the queue when\n"
                    "the N-th delay call returns; N:0:S an extended key of\n"
                    "scan code S. Set but blank is an error; unset, keys\n"
                    "come from the window or the terminal"}},
-     Everywhere, "keys", false},
+     Everywhere, "keys", nullptr},
     {"PCHOST_RECORD", SettingKind::Text, {},
      {{"=DIR", "one PNG per pause, DIR/frame-NNNNNN.png (folders made)"},
       {"=F.gif", "one animated GIF, playing at the program's speed"}},
-     InHeadless | InWindow, nullptr, false},
+     InHeadless | InWindow, nullptr, nullptr},
     {"PCHOST_SCREENSHOT", SettingKind::Picture, {},
      {{"=F", "F.png or F.gif: the screen as shown just before the\n"
              "switch back to text mode (or at exit in graphics);\n"
              "other extensions are refused"}},
-     InHeadless | InWindow, nullptr, false},
-    {"PCHOST_TRACE", SettingKind::Text, {}, {{"=FILE", "one line per PC event"}}, Everywhere, "trace", true},
+     InHeadless | InWindow, nullptr, nullptr},
+    {"PCHOST_TRACE", SettingKind::Text, {}, {{"=FILE", "one line per PC event"}}, Everywhere, "trace",
+     "/dev/trace"},  // the page's device (web/page.js): lines to the console
     {"PCHOST_REALTIME", SettingKind::Choice, {"0", "1"},
      {{"=1", "headless delay really sleeps (default 0; keys typed at\n"
              "the terminal make it so too)"}},
-     InHeadless, nullptr, false},
+     InHeadless, nullptr, nullptr},
     {"PCHOST_SCALE", SettingKind::Choice, {"fit", "integer"},
      {{"=fit", "fills the window at 4:3 (the default); integer: whole\n"
                "multiples only"}},
-     InWindow, nullptr, false},
+     InWindow, nullptr, nullptr},
     {"PCHOST_VIEW", SettingKind::Choice, {"drawn", "memory"},
      {{"=drawn", "every pixel the frame drew, as a PC monitor showed it\n"
                  "while drawing (the default); memory: display memory at\n"
                  "the pause only"}},
-     Everywhere, "view", false},
+     Everywhere, "view", nullptr},
     {"SDL_VIDEODRIVER", SettingKind::Foreign, {}, {{nullptr, "honoured as SDL documents them"}}, InWindow, nullptr,
-     false},
+     nullptr},
     {"SDL_AUDIODRIVER", SettingKind::Foreign, {}, {{nullptr, "honoured as SDL documents them"}}, InWindow, nullptr,
-     false},
+     nullptr},
 };
 
 }  // namespace

@@ -42,7 +42,7 @@ struct Setting {
     SettingHelp help[2];      // a second row for a second form of the value
     unsigned where;           // SettingWhere
     const char* query;        // its name in the page's address; nullptr: not there
-    bool query_flag;          // there a 0/1 flag, the value the page's own
+    const char* query_on;     // there a 0/1 flag: the value when 1; nullptr: the value itself
 };
 
 std::span<const Setting> SettingTable();

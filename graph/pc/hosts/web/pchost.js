@@ -2,8 +2,8 @@
 // the page's object Module.pcweb (web/page.js), which holds the canvas, the
 // keys, the sound and the pace.
 mergeInto(LibraryManager.library, {
-  pchost_web_open: function (display, dac, snapshot, snapshotDac, keys) {
-    return Module.pcweb.open(display, dac, snapshot, snapshotDac, UTF8ToString(keys));
+  pchost_web_open: function (display, dac, snapshot, colours, keys, hashing) {
+    Module.pcweb.open(display, dac, snapshot, colours, UTF8ToString(keys), hashing !== 0);
   },
   pchost_web_mode: function (mode) { Module.pcweb.mode(mode); },
   pchost_web_frame: function (high, low) { Module.pcweb.frame(high >>> 0, low >>> 0); },

@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -20,14 +21,17 @@
 #include "graph/pc/record/png.hpp"
 #include "graph/pc/present/fingerprint.hpp"
 #include "graph/pc/present/pace.hpp"
+#include "graph/pc/hosts/web/query.hpp"
 #include "graph/pc/present/text_keys.hpp"
 
 // The page's side, in pchost.js beside it.
 extern "C" {
-// Returns the test flags of the page: 1 to hash every frame. `keys` is the
-// PC key table (pc_keys.hpp) as text: "NAME CH SCAN" items joined by commas.
-int pchost_web_open(const Byte* display, const Byte* dac, const Byte* snapshot, const Byte* snapshot_dac,
-                    const char* keys);
+// `snapshot` is the last frame's colour indexes and `colours` its DAC as
+// the canvas's pixels (256 RGBA words); `keys` the PC key table
+// (pc_keys.hpp) as text: "NAME CH SCAN" items joined by commas; `hashing`:
+// a fingerprint comes with every frame.
+void pchost_web_open(const Byte* display, const Byte* dac, const Byte* snapshot, const std::uint32_t* colours,
+                     const char* keys, int hashing);
 void pchost_web_mode(int mode);
 // A new frame stands in the snapshot; its fingerprint when hashing, else 0.
 void pchost_web_frame(unsigned hash_high, unsigned hash_low);
@@ -57,6 +61,7 @@ Pace StartPace() { return {PageTimerMostLateNs, 100000, true, PageTimerStepNs}; 
 struct WebState {
     Byte snapshot[ScreenWidth * ScreenHeight]{};  // the last frame, for the page to paint
     DacTable snapshot_dac{};
+    std::uint32_t colours[256]{};  // snapshot_dac as the canvas's pixels: R, G, B, A in memory order
     bool hashing = false;     // the page's test flag: a fingerprint of every frame
     double last_yield_ms = 0;  // when the program last let the page run
     // delay's pacing: the page's timer counts in milliseconds and wakes a
@@ -113,7 +118,8 @@ bool Open(const Settings& s, std::string& error)
     for (const PcKey& k : PcKeys)
         keys += (keys.empty() ? "" : ",") + std::string(k.name) + " " + std::to_string(k.ch) + " " +
                 std::to_string(k.scan);
-    state.hashing = pchost_web_open(DisplayMemory, &Dac()[0][0], state.snapshot, &state.snapshot_dac[0][0], keys.c_str()) & 1;
+    state.hashing = PageHashing();
+    pchost_web_open(DisplayMemory, &Dac()[0][0], state.snapshot, state.colours, keys.c_str(), state.hashing);
     state.pace = StartPace();
     state.last_yield_ms = pchost_web_now_ms();
     return true;
@@ -125,6 +131,10 @@ void Frame()
 {
     std::memcpy(state.snapshot, FramePicture(), sizeof state.snapshot);
     std::memcpy(state.snapshot_dac, Dac(), sizeof state.snapshot_dac);
+    for (int i = 0; i < 256; ++i) {
+        const auto& c = state.snapshot_dac[i];
+        state.colours[i] = 0xFF000000u | std::uint32_t(Rgb8(c[2])) << 16 | std::uint32_t(Rgb8(c[1])) << 8 | Rgb8(c[0]);
+    }
     const std::uint64_t h = state.hashing ? Fingerprint() : 0;
     pchost_web_frame(unsigned(h >> 32), unsigned(h));
 }
