@@ -1,7 +1,10 @@
 # cmake --install: the libraries libpcgraph-math and libpcgraph-graph, their
 # public headers under include/pcgraph, the CMake package pcgraph (targets
-# pcgraph::math and pcgraph::graph), pkg-config's pcgraph.pc, and the
-# programs threebody and gallery. Nothing else goes into the prefix.
+# pcgraph::math and pcgraph::graph), pkg-config's pcgraph.pc, the programs
+# threebody and gallery (not in a web build), pcgraph_add_web_page with the
+# page's files beside the package, and the documentation in
+# share/doc/pcgraph (the licence, the README, its pages and the examples'
+# sources). Nothing else goes into the prefix.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -18,16 +21,22 @@ if(BUILD_SHARED_LIBS)
   file(RELATIVE_PATH _to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
   set_target_properties(threebody gallery PROPERTIES INSTALL_RPATH "$ORIGIN/${_to_lib}")
 endif()
-install(TARGETS threebody gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The web build's programs are pages (scripts/web), not programs to install.
+if(NOT EMSCRIPTEN)
+  install(TARGETS threebody gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(_dir ${CMAKE_INSTALL_LIBDIR}/cmake/pcgraph)
 install(EXPORT pcgraphTargets NAMESPACE pcgraph:: DESTINATION ${_dir})
 configure_package_config_file(cmake/pcgraphConfig.cmake.in ${PROJECT_BINARY_DIR}/pcgraphConfig.cmake
-  INSTALL_DESTINATION ${_dir})
+  INSTALL_DESTINATION ${_dir} PATH_VARS CMAKE_INSTALL_DOCDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/pcgraphConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/pcgraphConfig.cmake ${PROJECT_BINARY_DIR}/pcgraphConfigVersion.cmake
   DESTINATION ${_dir})
+# pcgraph_add_web_page for the package's users: pages in a web build, nothing
+# in a native one.
+pcgraph_install_web_files(${_dir})
 
 # pkg-config, so that the ordinary line works for either kind of build:
 #   g++ myprogram.cpp $(pkg-config --cflags --libs pcgraph)
@@ -83,3 +92,10 @@ if(BUILD_SHARED_LIBS)
 else()
   install(FILES ${PROJECT_BINARY_DIR}/pcgraph.pc DESTINATION ${_pc_dir})
 endif()
+
+# The documentation, laid out as in the repository so that its links hold.
+install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB _doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${_doc_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+file(GLOB _example_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.cpp ${PROJECT_SOURCE_DIR}/examples/*.md)
+install(FILES ${_example_sources} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

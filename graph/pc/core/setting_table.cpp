@@ -19,7 +19,7 @@ constexpr Setting Table[] = {
       {"=F.gif", "one animated GIF, playing at the program's speed"}},
      InHeadless | InWindow, nullptr, nullptr},
     {"PCHOST_SCREENSHOT", SettingKind::Picture, {},
-     {{"=F", "F.png or F.gif: the screen as shown just before the\n"
+     {{"=F", "F.png or F.gif: the screen just before the\n"
              "switch back to text mode (or at exit in graphics);\n"
              "other extensions are refused"}},
      InHeadless | InWindow, nullptr, nullptr},
@@ -38,6 +38,11 @@ constexpr Setting Table[] = {
                  "while drawing (the default); memory: display memory at\n"
                  "the pause only"}},
      Everywhere, "view", nullptr},
+    {"PCHOST_CAPTURE", SettingKind::Choice, {"screen", "shown"},
+     {{"=screen", "PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT) of the\n"
+                  "screen's 320 x 200 pixels (the default); shown: as\n"
+                  "shown at 4:3, 1600 x 1200, each pixel 5 x 6"}},
+     InHeadless | InWindow, nullptr, nullptr},
     {"SDL_VIDEODRIVER", SettingKind::Foreign, {}, {{nullptr, "honoured as SDL documents them"}}, InWindow, nullptr,
      nullptr},
     {"SDL_AUDIODRIVER", SettingKind::Foreign, {}, {{nullptr, "honoured as SDL documents them"}}, InWindow, nullptr,

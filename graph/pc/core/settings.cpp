@@ -210,6 +210,7 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
     s.realtime = s.Value("PCHOST_REALTIME") == "1";
     s.integer_scale = s.Value("PCHOST_SCALE") == "integer";
     s.view = s.Value("PCHOST_VIEW") == "memory" ? Settings::View::Memory : Settings::View::Drawn;
+    s.shown_captures = s.Value("PCHOST_CAPTURE") == "shown";
     return true;
 }
 
