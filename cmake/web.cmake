@@ -64,7 +64,7 @@ function(pcgraph_add_web_page target)
   target_link_options(${target} PRIVATE
     -sASYNCIFY -sASYNCIFY_IMPORTS=['pchost_web_sleep','pchost_web_wait_key']
     -sEXIT_RUNTIME=1 -sENVIRONMENT=web
-    -sEXPORTED_RUNTIME_METHODS=['ENV','FS','ccall'] -sEXPORTED_FUNCTIONS=['_main','_exit','_pchost_web_query','_pchost_web_query_names','_pchost_web_scale']
+    -sEXPORTED_RUNTIME_METHODS=['FS','ccall'] -sEXPORTED_FUNCTIONS=['_main','_exit','_pchost_web_query','_pchost_web_query_names','_pchost_web_scale']
     --js-library ${_calls})
 
   configure_file(${_pages}/page.js ${_folder}/page.js COPYONLY)
