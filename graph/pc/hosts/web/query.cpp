@@ -57,6 +57,8 @@ std::string PercentDecoded(std::string_view part)
     return out;
 }
 
+bool InQuery(const Setting& s) { return s.query && (s.where & InPage); }
+
 // A name as a message shows it: as it is when plain, else quoted.
 std::string ShownName(std::string_view name)
 {
@@ -72,7 +74,7 @@ std::string Check(std::string_view search)
     if (!search.empty() && search.front() == '?') search.remove_prefix(1);
     std::vector<std::string_view> names;
     for (const Setting& s : SettingTable())
-        if (s.query) names.push_back(s.query);
+        if (InQuery(s)) names.push_back(s.query);
     std::vector<std::pair<const char*, std::string>> env;
     std::vector<std::pair<const char*, const char*>> flags;  // set to 1
     bool hashes = false;
@@ -86,7 +88,7 @@ std::string Check(std::string_view search)
         const std::string value = PercentDecoded(eq == std::string_view::npos ? "" : pair.substr(eq + 1));
         const Setting* setting = nullptr;
         for (const Setting& s : SettingTable())
-            if (s.query && name == s.query) setting = &s;
+            if (InQuery(s) && name == s.query) setting = &s;
         if (!setting && name != TestFlag)
             return ShownName(name) + " is not a setting; did you mean " +
                    std::string(NearestName(Utf8Text(name) ? name : "", names)) + "?";
@@ -125,7 +127,7 @@ const char* pchost_web_query_names()
     static std::string names;
     names.clear();
     for (const pc::Setting& s : pc::SettingTable())
-        if (s.query && !s.query_on) names += (names.empty() ? "" : ",") + std::string(s.query) + " " + s.name;
+        if (pc::InQuery(s) && !s.query_on) names += (names.empty() ? "" : ",") + std::string(s.query) + " " + s.name;
     return names.c_str();
 }
 
