@@ -21,8 +21,8 @@ inline constexpr long long MaxCatchUpNs = 50'000'000;
 // A pause sleeps in slices, so that a lost display ends even a long one soon.
 inline constexpr long long SliceNs = 50'000'000;
 // How late the usual wake may be taken to be: a system timer (the window,
-// the headless host) wakes tens of microseconds late, the page's timer
-// about a millisecond.
+// the headless host) wakes tens of microseconds late, the page's timer,
+// asked for whole milliseconds, a tenth of one or more.
 inline constexpr long long SystemTimerMostLateNs = 500'000;
 inline constexpr long long PageTimerMostLateNs = 4'000'000;
 inline constexpr long long PageTimerStepNs = 1'000'000;
@@ -34,6 +34,11 @@ struct Pace {
     long long step = 0;        // the timer counts in these; 0: any time
     long long carry = 0;       // how late the last pause ended
 };
+
+// How each kind of host starts: the system's timer, and the page's, which
+// waits out the last part precisely.
+inline constexpr Pace SystemPace{SystemTimerMostLateNs, 50'000};
+inline constexpr Pace PagePace{PageTimerMostLateNs, 100'000, true, PageTimerStepNs};
 
 // The time to ask the timer for, in a pause that ends at `deadline`, given
 // how late the timer wakes a sleeper (`wake_late`) and that a pause is cut

@@ -147,7 +147,7 @@ struct SdlState {
     std::vector<Input> inputs, taken;
     long long start_ns = 0;
     bool hidden_for_quit = false, closed = false, loss_reported = false;
-    Pace pace{SystemTimerMostLateNs, 50000};  // delay's pacing: the timer's usual lateness, the carry
+    Pace pace = SystemPace;  // delay's pacing: the timer's usual lateness, the carry
     const char* stats_path = nullptr;  // test-only PCHOST_WINDOW_STATS
     std::vector<long long> late_ns;
     std::atomic<int> hushed_stderr{-1};  // standard error, while Hushed has it on /dev/null

@@ -55,8 +55,6 @@ void pchost_web_close();
 namespace pc {
 namespace {
 
-Pace StartPace() { return {PageTimerMostLateNs, 100000, true, PageTimerStepNs}; }
-
 // The host's state, all of it.
 struct WebState {
     Byte snapshot[ScreenWidth * ScreenHeight]{};  // the last frame, for the page to paint
@@ -66,7 +64,7 @@ struct WebState {
     double last_yield_ms = 0;  // when the program last let the page run
     // delay's pacing: the page's timer counts in milliseconds and wakes a
     // little late; the page waits out the last part precisely.
-    Pace pace = StartPace();
+    Pace pace = PagePace;
 } state;
 
 constexpr int TextKey = 0x1000000;
@@ -120,7 +118,7 @@ bool Open(const Settings& s, std::string& error)
                 std::to_string(k.scan);
     state.hashing = PageHashing();
     pchost_web_open(DisplayMemory, &Dac()[0][0], state.snapshot, state.colours, keys.c_str(), state.hashing);
-    state.pace = StartPace();
+    state.pace = PagePace;
     state.last_yield_ms = pchost_web_now_ms();
     return true;
 }
@@ -149,7 +147,7 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
               // The request is whole milliseconds from a moment ago: as many from now.
               const double woke_ms = pchost_web_sleep(request ? std::round(double(request - now) / 1e6) : 0,
                                                       std::max(double(until - now) / 1e6, 0.0));
-              return Wake{Wake::Whole, now + (long long)(woke_ms * 1e6)};
+              return Wake{Wake::Whole, now + std::llround(woke_ms * 1e6)};
           });
     Resumed();
 }
