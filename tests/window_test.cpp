@@ -444,6 +444,43 @@ TEST(LostDisplay, AtAnyMomentOfTheOpening)
     EXPECT_GE(connected, Moments / 2) << "most moments fall after the first connection";
 }
 
+// Another client destroys the window at a spread of moments from its
+// creation to its first frames: each run ends with one line and status 2,
+// as when the window goes later, never an abort or a hang. The window is
+// taken away, not closed (a close asks through the window manager), so the
+// run is lost as when the display goes.
+TEST(LostDisplay, WindowDestroyedAtAnyMomentOfTheOpening)
+{
+    XServer server;
+    std::string error;
+    if (!server.Start(error)) GTEST_SKIP() << error;
+    const std::map<std::string, std::string> env = {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"},
+                                                    {"PCHOST_TRACE", "t"}};
+    double opening = 0;
+    {
+        const Started run = StartProgram(program, FreshFolder("window-destroyed"), env);
+        const unsigned long w = server.WaitForWindow("threebody", 30);
+        ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+        opening = Seconds() - run.start;
+        server.Type(w, "Escape");
+        ASSERT_EQ(FinishProgram(run, 10).status, 0);
+    }
+    const double span = std::max(0.3, 1.5 * opening);
+    constexpr int Moments = 12;
+    for (int i = 0; i < Moments; ++i) {
+        const double at = span * i / (Moments - 1);
+        SCOPED_TRACE("the window destroyed " + std::to_string(int(at * 1000)) + " ms after it was made");
+        const Started run = StartProgram(program, FreshFolder("window-destroyed-" + std::to_string(i)), env);
+        ASSERT_TRUE(server.DestroyNewWindow(at, StuckAfterSeconds));
+        const RunResult end = FinishProgram(run, 30);
+        ASSERT_NE(end.status, -1) << "a hang";
+        EXPECT_EQ(end.status, 2) << end.err;
+        EXPECT_EQ(end.err, "pchost: the display went away (another program destroyed the window)\n");
+        const std::string trace = ReadText(run.folder + "/t");
+        EXPECT_TRUE(trace.empty() || trace.ends_with(" exit 2\n")) << trace.substr(trace.size() - std::min<std::size_t>(trace.size(), 200));
+    }
+}
+
 TEST(NoDisplay, SaysHowToRunWithoutOne)
 {
     struct Case {

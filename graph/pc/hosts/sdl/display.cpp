@@ -64,9 +64,12 @@ void NoteLoss(const char (&why)[sizeof SdlState::reason])
 
 int OnError(Display* d, XErrorEvent* e)
 {
+    // While the window opens its id is not known yet, and the only windows
+    // the requests name are its own (SDL keeps the errors of its probes of
+    // other windows to itself): any window that is gone then is it.
     const bool window_gone = e->error_code == BadWindow || e->error_code == BadDrawable;
-    if (window_gone && sdl.x_window != 0 && e->resourceid == sdl.x_window)
-        LoseDisplay("another program destroyed the window");
+    const bool ours = sdl.x_window != 0 ? e->resourceid == sdl.x_window : sdl.opening.load();
+    if (window_gone && ours) LoseDisplay("another program destroyed the window");
     // Once the window is gone, the requests still under way fail as well.
     if (DisplayLost()) return 0;
     return next_handler ? next_handler(d, e) : 0;
@@ -111,6 +114,7 @@ void WatchConnection()
     std::snprintf(sdl.io_reason, sizeof sdl.io_reason, "the connection to the X server %s was lost",
                   Quoted(name ? name : "").c_str());
     video_thread = pthread_self();
+    sdl.opening = true;
     if (xlib) return;  // installed already: the handlers stay
     xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!xlib) return;
@@ -155,6 +159,7 @@ void WatchWindow(SDL_Window* window)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     sdl.x_window = info.info.x11.window;
+    sdl.opening = false;
     // DestroyNotify for the window comes as a window-manager event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
@@ -199,6 +204,7 @@ void UnwatchDisplay()
     sdl.x_connection = nullptr;
     sdl.x_display = nullptr;
     sdl.x_window = 0;
+    sdl.opening = false;
 #endif
 }
 
