@@ -56,6 +56,39 @@ TEST(CommandLine, TheProgramsAnswerAndRefuse)
     }
 }
 
+// The program's name (argv[0]) is shown like any value: plain as it is,
+// else quoted, escaped and cut, in the refusal and in --help alike.
+TEST(CommandLine, TheProgramsNameIsQuotedWhereItIsShown)
+{
+    const struct {
+        const char* what;
+        std::string name, shown;
+    } cases[] = {
+        {"plain", "threebody", "threebody"},
+        {"a line break", "evil\nname", "\"evil\\nname\""},
+        {"an escape sequence", "\x1b[31mred", "\"\\x1b[31mred\""},
+        {"a C1 control", "\xc2\x9b" "31m", "\"\\xc2\\x9b31m\""},
+        {"100 KB", std::string(100000, 'n'), "\"" + std::string(60, 'n') + "\"..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        // exec -a gives the name.
+        const RunResult refused = RunWith("/bin/bash", {"-c", "exec -a \"$NAME\" \"$PROGRAM\" --bogus"},
+                                          {{"NAME", c.name}, {"PROGRAM", Threebody}});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, "pchost: unknown argument \"--bogus\"; " + c.shown + " --help says what it takes\n");
+        const RunResult help = RunWith("/bin/bash", {"-c", "exec -a \"$NAME\" \"$PROGRAM\" --help"},
+                                       {{"NAME", c.name}, {"PROGRAM", Threebody}});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.substr(0, help.out.find('\n') + 1), "Usage: " + c.shown + " [--help | --version]\n");
+        for (const std::string& line : Lines(help.out)) {
+            EXPECT_LT(line.size(), 200u) << line.substr(0, 100);
+            for (const char ch : line) EXPECT_FALSE(ch >= 0 && ch < 0x20) << line;
+            EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST(CommandLine, HostsAndSettingsAreNamedFromWhatTheBuildHas)
 {
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
@@ -63,6 +96,8 @@ TEST(CommandLine, HostsAndSettingsAreNamedFromWhatTheBuildHas)
          "pchost: \"PCHOST_SCREENSHOTS\" is not a setting; did you mean PCHOST_SCREENSHOT?\n"},
         {{{"PCHOST_TRAC", "t.txt"}}, "pchost: \"PCHOST_TRAC\" is not a setting; did you mean PCHOST_TRACE?\n"},
         {{{"PCHOST_realtime", "1"}}, "pchost: \"PCHOST_realtime\" is not a setting; did you mean PCHOST_REALTIME?\n"},
+        // The window's measurements are no setting of the program's.
+        {{{"PCHOST_WINDOW_STATS", "sub"}}, "pchost: \"PCHOST_WINDOW_STATS\" is not a setting; did you mean PCHOST_SCREENSHOT?\n"},
     };
     for (const auto& [setting, message] : cases) {
         auto env = Scripted;

@@ -267,6 +267,14 @@ TEST(Settings, ValuesInErrorsAreQuotedOnOneShortLine)
         {"quote and backslash", "a\"\\", "\"a\\\"\\\\\""},
         {"long", std::string(1 << 20, 'x'), "\"" + std::string(60, 'x') + "\"..."},
         {"cut before a whole character", std::string(59, 'x') + "\xC3\xA9", "\"" + std::string(59, 'x') + "\"..."},
+        {"a C1 control (CSI)", "\xC2\x9B" "31m", "\"\\xc2\\x9b31m\""},
+        {"a character past the C1 controls", "\xC2\xA0\xC3\xA9", "\"\xC2\xA0\xC3\xA9\""},
+        {"bytes that are not UTF-8", "\x80\xFF\xC3(\xED\xA0\x80", "\"\\x80\\xff\\xc3(\\xed\\xa0\\x80\""},
+        {"seventy stray bytes", std::string(70, '\x80'), "\"" + [] {
+             std::string shown;
+             for (int i = 0; i < 60; ++i) shown += "\\x80";
+             return shown;
+         }() + "\"..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);

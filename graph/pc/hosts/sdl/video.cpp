@@ -79,7 +79,7 @@ bool Open(std::string& error)
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's surface as the display has it
     if (!InitVideo(error)) return false;
-    w.window = SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    w.window = SDL_CreateWindow(ShownName(ProgramName()).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 LogicalWidth, LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (w.window) WatchDisplay(w.window);  // before the renderer, whose GL driver may crash on a dead connection
     std::string why;
