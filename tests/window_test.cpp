@@ -11,9 +11,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -272,6 +274,10 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     const unsigned long w = WindowOf(run);
     ASSERT_NE(w, 0u);
     const std::string trace = run.folder + "/t", err = run.folder + "/stderr";
+    // What killed runs left where files cannot be nameless goes at the first
+    // capture; what is not a capture's stays.
+    for (const char* left : {"threebody-0001.gif.part-Ab12Cd", "threebody-0007.png.part-zz99ZZ", "other.gif.part-abcdef"})
+        std::ofstream(run.folder + "/" + left) << "half";
     ASSERT_TRUE(WaitForFrames(trace, 20));
     server->Type(w, "ctrl+F5");
     ASSERT_TRUE(WaitFor(err, "wrote \"threebody-0001.png\""));
@@ -297,6 +303,8 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     const std::string text = ReadText(trace);
     EXPECT_EQ(text.find(" keyin 0 63"), std::string::npos) << "F5 never reached the program";
     EXPECT_NE(text.find(" keyin 27\n"), std::string::npos);
+    EXPECT_EQ(FolderNames(run.folder), (std::set<std::string>{"other.gif.part-abcdef", "stderr", "stdout", "t",
+                                                               "threebody-0001.gif", "threebody-0001.png"}));
 }
 
 TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
