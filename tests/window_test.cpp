@@ -307,6 +307,29 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
                                                                "threebody-0001.gif", "threebody-0001.png"}));
 }
 
+// Standard error a pipe whose reader has gone: the capture key's line cannot
+// be written, and the run ends as for any output that fails, status 2, its
+// recording in place and its trace ended.
+TEST_F(Window, AStandardErrorNobodyReadsEndsTheRunAtItsFirstLine)
+{
+    const Started run = StartProgram(program, FreshFolder("window-stderr-gone"),
+                                     {{"DISPLAY", server->Name()}, {"SDL_AUDIODRIVER", "dummy"},
+                                      {"PCHOST_RECORD", "run.gif"}, {"PCHOST_TRACE", "t"}},
+                                     "/dev/null", {}, 2);
+    const unsigned long w = WindowOf(run);
+    ASSERT_NE(w, 0u);
+    const std::string trace = run.folder + "/t";
+    ASSERT_TRUE(WaitForFrames(trace, 20));
+    server->Type(w, "ctrl+F5");
+    const RunResult end = FinishProgram(run, 30);
+    EXPECT_EQ(end.status, 2);
+    EXPECT_EQ(FolderNames(run.folder), (std::set<std::string>{"run.gif", "stderr", "stdout", "t", "threebody-0001.png"}));
+    const std::string gif = ReadText(run.folder + "/run.gif");
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    EXPECT_EQ(gif.back(), ';') << "a whole file, its trailer last";
+    EXPECT_TRUE(ReadText(trace).ends_with(" exit 2\n"));
+}
+
 TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
 {
     const Started run = Start("window-sound", {{"PCHOST_KEYS", "20:32"}, {"SDL_AUDIODRIVER", "disk"},
@@ -487,6 +510,59 @@ TEST(LostDisplay, WindowDestroyedAtAnyMomentOfTheOpening)
         const std::string trace = ReadText(run.folder + "/t");
         EXPECT_TRUE(trace.empty() || trace.ends_with(" exit 2\n")) << trace.substr(trace.size() - std::min<std::size_t>(trace.size(), 200));
     }
+}
+
+// Whether `pid` has a handler for `signo`.
+bool Caught(pid_t pid, int signo)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::strtoull(line.c_str() + 7, nullptr, 16) >> (signo - 1)) & 1;
+    return false;
+}
+
+// SIGTERM at a spread of moments from the start through the window's
+// opening: once the program has its handler (from its start on, before the
+// window opens), the signal asks it to end as at any other time, status 0.
+// Before that (the process still loading), the default ends it.
+TEST(WindowOpening, ASignalWhileItOpensIsTheNormalEnd)
+{
+    XServer server;
+    std::string error;
+    if (!server.Start(error)) GTEST_SKIP() << error;
+    const std::map<std::string, std::string> env = {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}};
+    double opening = 0;
+    {
+        const Started run = StartProgram(program, FreshFolder("window-signal-opening"), env);
+        const unsigned long w = server.WaitForWindow("threebody", 30);
+        ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+        opening = Seconds() - run.start;
+        server.Type(w, "Escape");
+        ASSERT_EQ(FinishProgram(run, 10).status, 0);
+    }
+    constexpr int Moments = 12;
+    int handled = 0;
+    for (int i = 0; i < Moments; ++i) {
+        const double at = opening * i / (Moments - 1);
+        SCOPED_TRACE("SIGTERM " + std::to_string(int(at * 1000)) + " ms after the start");
+        const Started run = StartProgram(program, FreshFolder("window-signal-opening-" + std::to_string(i)), env);
+        const double moment = run.start + at;
+        const timespec t{time_t(moment), long((moment - double(time_t(moment))) * 1e9)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        }
+        const bool caught = Caught(run.pid, SIGTERM);
+        kill(run.pid, SIGTERM);
+        const RunResult end = FinishProgram(run, 30);
+        ASSERT_NE(end.status, -1) << "a hang";
+        if (caught) {
+            EXPECT_EQ(end.status, 0) << end.err;
+            EXPECT_EQ(end.err, "");
+        } else {
+            EXPECT_TRUE(end.status == 0 || end.status == 128 + SIGTERM) << end.status << end.err;
+        }
+        handled += caught;
+    }
+    EXPECT_GE(handled, Moments / 2) << "most moments fall after the start, before the window opens";
 }
 
 TEST(NoDisplay, SaysHowToRunWithoutOne)
