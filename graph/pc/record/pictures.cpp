@@ -138,6 +138,11 @@ bool EndRecordings()
 {
     bool ok = true;
     std::string error;
+    const std::string& gif = model.settings.record_gif;
+    // Graphics that showed no frame: the recording is its one image.
+    if (!gif.empty() && !model.recording.gif && !model.recorded && VideoMode() == GraphicsMode &&
+        !StartMovie(model.recording, gif, error))
+        return Failed("PCHOST_RECORD: " + error);
     if (model.recording.gif) {
         model.recorded = true;
         if (!EndMovie(model.recording, error) || !CommitFile(model.recording.file, true, error))
