@@ -309,6 +309,15 @@ TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
     EXPECT_NE(std::system(("test -e " + dir + "t").c_str()), 0);
     pc::RemoveFolders(made);
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + ")\"").c_str()), 0) << "what the check made is gone again";
+
+    // Each folder of the name is reached in one pass over it: 16 MB of
+    // slashes are refused at once (walked again for every slash, they would
+    // take days).
+    s = pc::Settings{};
+    s.record_dir = std::string(std::size_t(16) << 20, '/');
+    EXPECT_FALSE(pc::CheckPaths(s, made, error));
+    EXPECT_EQ(error, "PCHOST_RECORD: \"" + std::string(60, '/') + "\"... is not a folder");
+    EXPECT_TRUE(made.empty());
 }
 
 std::vector<std::pair<int, int>> decoded;
