@@ -122,7 +122,7 @@ namespace {
 
 bool Inherited(const std::string& var)
 {
-    for (const char* prefix : {"PCHOST", "SDL_", "DISPLAY=", "WAYLAND_DISPLAY="})
+    for (const char* prefix : {"PCHOST", "SDL_", "DISPLAY=", "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS="})
         if (var.rfind(prefix, 0) == 0) return false;
     return true;
 }
@@ -196,7 +196,7 @@ Started StartProgram(const std::string& program, const std::string& folder,
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e)
-        if (Inherited(*e)) vars.emplace_back(*e);
+        if (Inherited(*e) && !env.count(std::string(*e).substr(0, std::string(*e).find('=')))) vars.emplace_back(*e);
     for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& v : vars) envp.push_back(v.data());

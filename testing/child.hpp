@@ -30,7 +30,8 @@ RunResult RunInChild(const std::function<void()>& f, double timeout_s = 120);
 std::string FreshFolder(const std::string& name);
 
 // Starts `program` in `folder` with the test's environment minus every
-// PCHOST, SDL, DISPLAY and WAYLAND_DISPLAY variable, plus `env`. Standard
+// PCHOST, SDL, DISPLAY, WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS
+// variable (as under Xvfb or ssh: no session bus), with `env` over it. Standard
 // input is the file `input` (/dev/null, or a terminal), and `arguments`
 // follow the program's name; standard output and error go to the files
 // stdout and stderr in the folder.

@@ -2,6 +2,7 @@
 // what it needs, the program's own progress in its trace where there is one
 // (it is written as the run goes), with a generous limit.
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -365,21 +366,46 @@ TEST_F(Window, AnUnknownSoundBackEndIsOneQuotedLine)
     EXPECT_NE(end.err.find("zz\\npchost: x"), std::string::npos) << end.err;
 }
 
-// Sound starts as a user's would (no back end named), with a home, a
-// temporary and a runtime folder of the run's own: all three stay empty.
-TEST_F(Window, SoundMakesNoFilesOfItsOwn)
+// The processes whose environment holds `entry` ("NAME=value").
+std::vector<std::string> ProcessesWith(const std::string& entry)
+{
+    std::vector<std::string> found;
+    for (const std::string& pid : FolderNames("/proc")) {
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string environment = ReadText("/proc/" + pid + "/environ");
+        for (std::size_t at = 0; at < environment.size();) {
+            const std::size_t end = std::min(environment.find('\0', at), environment.size());
+            if (environment.compare(at, end - at, entry) == 0) found.push_back(pid);
+            at = end + 1;
+        }
+    }
+    return found;
+}
+
+// The window and its sound start as a user's would (no sound back end
+// named, no session bus, as under Xvfb or over ssh), with a home, a
+// temporary and a runtime folder of the run's own: all three stay empty, no
+// bus launcher is started (one planted first on the PATH would say so), and
+// no process is left.
+TEST_F(Window, MakesNoFilesAndStartsNoProcessOfItsOwn)
 {
     const std::string home = FreshFolder("window-home"), tmp = FreshFolder("window-tmp"),
-                      runtime = FreshFolder("window-runtime");
+                      runtime = FreshFolder("window-runtime"), bin = FreshFolder("window-bin");
+    std::ofstream(bin + "/dbus-launch") << "#!/bin/sh\necho \"$@\" >> \"" << bin << "/launched\"\nexit 1\n";
+    chmod((bin + "/dbus-launch").c_str(), 0755);
+    const char* path = std::getenv("PATH");
     const Started run = StartProgram(program, FreshFolder("window-audio"),
                                      {{"DISPLAY", server->Name()}, {"PCHOST_KEYS", "5:32"}, {"HOME", home},
-                                      {"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", runtime}});
+                                      {"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", runtime},
+                                      {"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")}});
     const RunResult end = FinishProgram(run, 20);
     EXPECT_EQ(end.status, 0) << end.err;
     for (const std::string& folder : {home, tmp, runtime}) {
         const auto names = FolderNames(folder);
         EXPECT_TRUE(names.empty()) << folder << ": " << (names.empty() ? "" : *names.begin());
     }
+    EXPECT_EQ(FolderNames(bin), (std::set<std::string>{"dbus-launch"})) << ReadText(bin + "/launched");
+    EXPECT_EQ(ProcessesWith("HOME=" + home), std::vector<std::string>{});
 }
 
 TEST_F(Window, TheExampleProgramRunsInAWindowToo)

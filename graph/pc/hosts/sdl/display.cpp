@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "graph/pc/hosts/sdl/sdl.hpp"
 
@@ -218,6 +219,31 @@ bool IsWindowGone(const SDL_Event& e)
     (void)e;
     return false;
 #endif
+}
+
+// Without a session bus's address, D-Bus (which SDL and the libraries below
+// it use, for the screen saver and input methods) looks for the user's bus
+// socket and, where there is none, starts one (dbus-launch --autolaunch),
+// whose daemon outlives the program and writes to the home folder. While
+// the window opens, the process's own address names no transport, so that
+// the connections fail at once; afterwards the environment is as it was,
+// for the program's children. Only the video thread runs then: the program's
+// waits for it.
+SessionBusOff::SessionBusOff()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (address && *address) return;
+    if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+    set_ = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+    was_empty_ = address != nullptr;
+}
+
+SessionBusOff::~SessionBusOff()
+{
+    if (!set_) return;
+    if (was_empty_) setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 bool DisplayLost() { return sdl.lost.load(std::memory_order_acquire); }

@@ -121,6 +121,18 @@ void UnwatchDisplay();
 bool HasWindowManager();
 // Whether e says that the window is gone (the X window destroyed).
 bool IsWindowGone(const SDL_Event& e);
+// For its lifetime, no D-Bus session bus is started for the process (the
+// libraries' autolaunch); the environment is given back at its end.
+class SessionBusOff {
+public:
+    SessionBusOff();
+    ~SessionBusOff();
+    SessionBusOff(const SessionBusOff&) = delete;
+    SessionBusOff& operator=(const SessionBusOff&) = delete;
+
+private:
+    bool set_ = false, was_empty_ = false;
+};
 // Any thread.
 bool DisplayLost();
 std::string LostReason();

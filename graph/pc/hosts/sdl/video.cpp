@@ -74,6 +74,7 @@ bool InitVideo(std::string& error)
 
 bool Open(std::string& error)
 {
+    const SessionBusOff no_bus_started;
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the layer handles SIGINT and SIGTERM itself
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
