@@ -116,11 +116,23 @@ TEST(Trace, AStalledFifoNeverHoldsTheRun)
 
 // A FIFO whose reader goes away mid-run, as `head -n 5` does, ends the run
 // as a full disk does: one line, status 2, the recording in place, the
-// terminal (where keys come from it) back in the mode it had.
+// terminal (where keys come from it) back in the mode it had. One that goes
+// during the last beep leaves the ending as it was, but for its status.
 TEST(Trace, AReaderThatGoesAwayEndsTheRunLikeAFullDisk)
 {
-    for (const bool terminal : {false, true}) {
-        SCOPED_TRACE(terminal ? "keys from the terminal" : "scripted keys");
+    const struct {
+        const char* what;
+        bool terminal;
+        const char* keys;     // nullptr: from the terminal
+        const char* leaves;   // the reader goes once it has this, or 5 lines
+    } cases[] = {
+        {"scripted keys", false, "100000000:32", nullptr},
+        {"keys from the terminal", true, nullptr, nullptr},
+        {"during the last beep", false, "50:32", " delay 500\n"},
+    };
+    for (const auto& c : cases) {
+        const bool terminal = c.terminal;
+        SCOPED_TRACE(c.what);
         const std::string dir = FreshFolder("trace-reader-gone");
         ASSERT_EQ(mkfifo((dir + "/t").c_str(), 0666), 0);
         const int reader = open((dir + "/t").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
@@ -128,13 +140,14 @@ TEST(Trace, AReaderThatGoesAwayEndsTheRunLikeAFullDisk)
         const int master = terminal ? OpenTerminal() : -1;
         std::map<std::string, std::string> env = {{"PCHOST", "headless"}, {"PCHOST_RECORD", "run.gif"},
                                                   {"PCHOST_TRACE", "t"}};
-        if (!terminal) env.emplace("PCHOST_KEYS", "100000000:32");
+        if (c.keys) env.emplace("PCHOST_KEYS", c.keys);
+        if (c.leaves) env.emplace("PCHOST_REALTIME", "1");
         const Started run = StartProgram(program, dir, env, terminal ? ptsname(master) : "/dev/null");
         std::string taken;
         EXPECT_TRUE(WaitFor([&] {
             char buffer[4096];
             for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) taken.append(buffer, std::size_t(n));
-            return std::count(taken.begin(), taken.end(), '\n') >= 5;
+            return c.leaves ? taken.find(c.leaves) != std::string::npos : std::count(taken.begin(), taken.end(), '\n') >= 5;
         }));
         close(reader);
         const RunResult end = FinishProgram(run, 60);
