@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "graph/pc/core/internal.hpp"
@@ -74,7 +75,7 @@ bool InitVideo(std::string& error)
 
 bool Open(std::string& error)
 {
-    const SessionBusOff no_bus_started;
+    std::optional<SessionBusOff> no_bus_started(std::in_place);  // until the sound's thread starts
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the layer handles SIGINT and SIGTERM itself
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
@@ -107,6 +108,7 @@ bool Open(std::string& error)
         sdl.interval = 1000000000LL / mode.refresh_rate;
     WatchWindow(w.window);
     SDL_StartTextInput();
+    no_bus_started.reset();
     OpenSpeaker();
     return !DisplayLost();
 }
