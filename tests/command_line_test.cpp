@@ -1,6 +1,8 @@
 // The programs' command line and the settings' names, as a user meets them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -57,7 +59,9 @@ TEST(CommandLine, TheProgramsAnswerAndRefuse)
 }
 
 // The program's name (argv[0]) is shown like any value: plain as it is,
-// else quoted, escaped and cut, in the refusal and in --help alike.
+// else quoted, escaped and cut, in the refusal and in --help alike. The
+// program is started through a link of that name (as under an emulator the
+// name can only be given so).
 TEST(CommandLine, TheProgramsNameIsQuotedWhereItIsShown)
 {
     const struct {
@@ -68,17 +72,16 @@ TEST(CommandLine, TheProgramsNameIsQuotedWhereItIsShown)
         {"a line break", "evil\nname", "\"evil\\nname\""},
         {"an escape sequence", "\x1b[31mred", "\"\\x1b[31mred\""},
         {"a C1 control", "\xc2\x9b" "31m", "\"\\xc2\\x9b31m\""},
-        {"100 KB", std::string(100000, 'n'), "\"" + std::string(60, 'n') + "\"..."},
+        {"long", std::string(250, 'n'), "\"" + std::string(60, 'n') + "\"..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        // exec -a gives the name.
-        const RunResult refused = RunWith("/bin/bash", {"-c", "exec -a \"$NAME\" \"$PROGRAM\" --bogus"},
-                                          {{"NAME", c.name}, {"PROGRAM", Threebody}});
+        const std::string link = FreshFolder("program-name") + "/" + c.name;
+        ASSERT_EQ(symlink(Threebody.c_str(), link.c_str()), 0);
+        const RunResult refused = RunWith(link, {"--bogus"}, {});
         EXPECT_EQ(refused.status, 2);
         EXPECT_EQ(refused.err, "pchost: unknown argument \"--bogus\"; " + c.shown + " --help says what it takes\n");
-        const RunResult help = RunWith("/bin/bash", {"-c", "exec -a \"$NAME\" \"$PROGRAM\" --help"},
-                                       {{"NAME", c.name}, {"PROGRAM", Threebody}});
+        const RunResult help = RunWith(link, {"--help"}, {});
         EXPECT_EQ(help.status, 0);
         EXPECT_EQ(help.out.substr(0, help.out.find('\n') + 1), "Usage: " + c.shown + " [--help | --version]\n");
         for (const std::string& line : Lines(help.out)) {
