@@ -100,7 +100,8 @@ TEST(CommandLine, HostsAndSettingsAreNamedFromWhatTheBuildHas)
         {{{"PCHOST_TRAC", "t.txt"}}, "pchost: \"PCHOST_TRAC\" is not a setting; did you mean PCHOST_TRACE?\n"},
         {{{"PCHOST_realtime", "1"}}, "pchost: \"PCHOST_realtime\" is not a setting; did you mean PCHOST_REALTIME?\n"},
         // The window's measurements are no setting of the program's.
-        {{{"PCHOST_WINDOW_STATS", "sub"}}, "pchost: \"PCHOST_WINDOW_STATS\" is not a setting; did you mean PCHOST_SCREENSHOT?\n"},
+        {{{"PCHOST_WINDOW_STATS", "sub"}},
+         "pchost: \"PCHOST_WINDOW_STATS\" is not a setting; did you mean PCHOST_SCREENSHOT?\n"},
     };
     for (const auto& [setting, message] : cases) {
         auto env = Scripted;

@@ -147,7 +147,8 @@ TEST(Trace, AReaderThatGoesAwayEndsTheRunLikeAFullDisk)
         EXPECT_TRUE(WaitFor([&] {
             char buffer[4096];
             for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) taken.append(buffer, std::size_t(n));
-            return c.leaves ? taken.find(c.leaves) != std::string::npos : std::count(taken.begin(), taken.end(), '\n') >= 5;
+            if (c.leaves) return taken.find(c.leaves) != std::string::npos;
+            return std::count(taken.begin(), taken.end(), '\n') >= 5;
         }));
         close(reader);
         const RunResult end = FinishProgram(run, 60);
@@ -231,7 +232,8 @@ TEST(Trace, AFullDiskKeepsWholeLines)
                 SCOPED_TRACE(std::string("realtime ") + realtime + ", blocks " + blocks + ", " + xfsz);
                 const std::string dir = FreshFolder("trace-full");
                 const std::string script = dir + "/limited.sh";
-                std::ofstream(script) << "#!/bin/sh\nulimit -f " << blocks << "\n" << xfsz << "\nexec '" << program << "'\n";
+                std::ofstream(script) << "#!/bin/sh\nulimit -f " << blocks << "\n"
+                                      << xfsz << "\nexec '" << program << "'\n";
                 chmod(script.c_str(), 0755);
                 const RunResult run = RunProgram(script, dir,
                                                  {{"PCHOST", "headless"}, {"PCHOST_KEYS", "400:32"},

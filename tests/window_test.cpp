@@ -277,7 +277,8 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     const std::string trace = run.folder + "/t", err = run.folder + "/stderr";
     // What killed runs left where files cannot be nameless goes at the first
     // capture; what is not a capture's stays.
-    for (const char* left : {"threebody-0001.gif.part-Ab12Cd", "threebody-0007.png.part-zz99ZZ", "other.gif.part-abcdef"})
+    for (const char* left :
+         {"threebody-0001.gif.part-Ab12Cd", "threebody-0007.png.part-zz99ZZ", "other.gif.part-abcdef"})
         std::ofstream(run.folder + "/" + left) << "half";
     ASSERT_TRUE(WaitForFrames(trace, 20));
     server->Type(w, "ctrl+F5");
@@ -324,7 +325,8 @@ TEST_F(Window, AStandardErrorNobodyReadsEndsTheRunAtItsFirstLine)
     server->Type(w, "ctrl+F5");
     const RunResult end = FinishProgram(run, 30);
     EXPECT_EQ(end.status, 2);
-    EXPECT_EQ(FolderNames(run.folder), (std::set<std::string>{"run.gif", "stderr", "stdout", "t", "threebody-0001.png"}));
+    EXPECT_EQ(FolderNames(run.folder),
+              (std::set<std::string>{"run.gif", "stderr", "stdout", "t", "threebody-0001.png"}));
     const std::string gif = ReadText(run.folder + "/run.gif");
     EXPECT_EQ(gif.substr(0, 6), "GIF89a");
     EXPECT_EQ(gif.back(), ';') << "a whole file, its trailer last";
@@ -534,7 +536,8 @@ TEST(LostDisplay, WindowDestroyedAtAnyMomentOfTheOpening)
         EXPECT_EQ(end.status, 2) << end.err;
         EXPECT_EQ(end.err, "pchost: the display went away (another program destroyed the window)\n");
         const std::string trace = ReadText(run.folder + "/t");
-        EXPECT_TRUE(trace.empty() || trace.ends_with(" exit 2\n")) << trace.substr(trace.size() - std::min<std::size_t>(trace.size(), 200));
+        EXPECT_TRUE(trace.empty() || trace.ends_with(" exit 2\n"))
+            << trace.substr(trace.size() - std::min<std::size_t>(trace.size(), 200));
     }
 }
 

@@ -48,7 +48,8 @@ test('a bad setting in the address shows one line instead of the program', async
       line: 'pchost: view: "\\xc2\\x9b31m" is not drawn or memory' },
     // The program's advice in the page's terms: the query's name, keys typed on the page.
     { what: 'keys empty', query: 'keys=', status: 2,
-      line: 'pchost: keys: empty; give keys as N:C items, e.g. keys=1000:32, or leave it out for keys typed on the page',
+      line: 'pchost: keys: empty; give keys as N:C items, e.g. keys=1000:32, ' +
+        'or leave it out for keys typed on the page',
       own: 'pchost: PCHOST_KEYS: empty; give keys as N:C items, e.g. PCHOST_KEYS=1000:32, ' +
         'or unset it for keys from the terminal' },
     // What no setting can take: the page refuses it, shown as the program would.

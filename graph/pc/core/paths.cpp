@@ -42,7 +42,8 @@ bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::s
         if (end < path.size()) prefix[end] = '/';
         if (result == 0) made.push_back(path.substr(0, end));
         else if (cause != EEXIST) {
-            error = "PCHOST_RECORD: cannot make the folder " + Quoted(path.substr(0, end)) + ": " + std::strerror(cause);
+            error = "PCHOST_RECORD: cannot make the folder " + Quoted(path.substr(0, end)) + ": " +
+                    std::strerror(cause);
             return false;
         }
     }
