@@ -14,10 +14,12 @@ const PcPage = (() => {
   // environment variables, as the program gives them (pchost_web_query_names).
   const variables = new Map();
 
-  // The host's messages name environment variables; the page's reader knows the query's names.
+  // The host's messages name environment variables and the terminal; the
+  // page's reader knows the query's names and the page.
   function inQueryTerms(line) {
-    for (const [name, variable] of variables) line = line.split(variable + ':').join(name + ':');
-    return line;
+    for (const [name, variable] of variables)
+      for (const end of [':', '=']) line = line.split(variable + end).join(name + end);
+    return line.split('unset it for keys from the terminal').join('leave it out for keys typed on the page');
   }
 
   function say(text) { $('status').textContent = text; }
@@ -233,6 +235,8 @@ const PcPage = (() => {
 
   // --- the web host's side ------------------------------------------------------------
 
+  // The trace's first lines, for the tests; every line goes to the console.
+  const TraceKept = 1000;
   const pcweb = {
     program: '', status: undefined, trace: [], hashes: [], frameTimes: [], frames: 0,
     hashing: false,
@@ -306,7 +310,7 @@ const PcPage = (() => {
           if (byte !== 10) { trace.bytes.push(byte); return; }
           const line = new TextDecoder().decode(Uint8Array.from(trace.bytes));
           console.log(line);
-          pcweb.trace.push(line);
+          if (pcweb.trace.length < TraceKept) pcweb.trace.push(line);
           trace.bytes = [];
         });
         pcweb.startMs = performance.now();

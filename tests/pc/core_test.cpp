@@ -267,6 +267,14 @@ TEST(Settings, ValuesInErrorsAreQuotedOnOneShortLine)
         {"quote and backslash", "a\"\\", "\"a\\\"\\\\\""},
         {"long", std::string(1 << 20, 'x'), "\"" + std::string(60, 'x') + "\"..."},
         {"cut before a whole character", std::string(59, 'x') + "\xC3\xA9", "\"" + std::string(59, 'x') + "\"..."},
+        {"a C1 control (CSI)", "\xC2\x9B" "31m", "\"\\xc2\\x9b31m\""},
+        {"a character past the C1 controls", "\xC2\xA0\xC3\xA9", "\"\xC2\xA0\xC3\xA9\""},
+        {"bytes that are not UTF-8", "\x80\xFF\xC3(\xED\xA0\x80", "\"\\x80\\xff\\xc3(\\xed\\xa0\\x80\""},
+        {"seventy stray bytes", std::string(70, '\x80'), "\"" + [] {
+             std::string shown;
+             for (int i = 0; i < 60; ++i) shown += "\\x80";
+             return shown;
+         }() + "\"..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -279,27 +287,33 @@ TEST(Settings, ValuesInErrorsAreQuotedOnOneShortLine)
     }
 }
 
-// The page's values are bytes: those that are not UTF-8 are shown escaped.
-TEST(Settings, BytesThatAreNotTextAreEscapedWhenAsked)
+// The page's values must be UTF-8 text, as a strict decoder takes it.
+TEST(Settings, TextIsWhatAStrictUtf8DecoderTakes)
 {
     const struct {
         const char* what;
-        std::string value, shown;
+        std::string value;
         bool text;
     } cases[] = {
-        {"two- and four-byte characters stand", "\xC3\xA9\xF0\x9F\x99\x82", "\"\xC3\xA9\xF0\x9F\x99\x82\"", true},
-        {"a byte that begins nothing", "a\xFF" "b", "\"a\\xffb\"", false},
-        {"an overlong form", "\xC0\x80", "\"\\xc0\\x80\"", false},
-        {"a surrogate", "\xED\xA0\x80", "\"\\xed\\xa0\\x80\"", false},
-        {"beyond U+10FFFF", "\xF4\x90\x80\x80", "\"\\xf4\\x90\\x80\\x80\"", false},
-        {"a character cut short", "x\xE2\x82", "\"x\\xe2\\x82\"", false},
+        {"two- and four-byte characters", "\xC3\xA9\xF0\x9F\x99\x82", true},
+        {"a byte that begins nothing", "a\xFF" "b", false},
+        {"an overlong form", "\xC0\x80", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"a character cut short", "x\xE2\x82", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(pc::Quoted(c.value, true), c.shown);
         EXPECT_EQ(pc::Utf8Text(c.value), c.text);
     }
-    EXPECT_EQ(pc::Quoted("a\xFF"), "\"a\xFF\"") << "by default bytes stand as they are";
+}
+
+// The nearest name, in any case; the first of the nearest.
+TEST(Settings, TheNearestNameIsFoundInAnyCase)
+{
+    const std::string_view names[] = {"keys", "view", "trace"};
+    EXPECT_EQ(pc::NearestName("Veiw", names), "view");
+    EXPECT_EQ(pc::NearestName("", names), "keys") << "a tie: the first";
 }
 
 TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
@@ -324,6 +338,15 @@ TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
     EXPECT_NE(std::system(("test -e " + dir + "t").c_str()), 0);
     pc::RemoveFolders(made);
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + ")\"").c_str()), 0) << "what the check made is gone again";
+
+    // Each folder of the name is reached in one pass over it: 16 MB of
+    // slashes are refused at once (walked again for every slash, they would
+    // take days).
+    s = pc::Settings{};
+    s.record_dir = std::string(std::size_t(16) << 20, '/');
+    EXPECT_FALSE(pc::CheckPaths(s, made, error));
+    EXPECT_EQ(error, "PCHOST_RECORD: \"" + std::string(60, '/') + "\"... is not a folder");
+    EXPECT_TRUE(made.empty());
 }
 
 std::vector<std::pair<int, int>> decoded;

@@ -113,25 +113,6 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
     return row[b.size()];
 }
 
-// The length of the UTF-8 character at `at` of `s` if it is one whole and
-// valid (as a strict decoder takes it), else 0.
-std::size_t CharacterAt(std::string_view s, std::size_t at)
-{
-    const auto b = [&](std::size_t i) { return at + i < s.size() ? static_cast<unsigned char>(s[at + i]) : 0u; };
-    const unsigned lead = b(0);
-    if (lead < 0x80) return 1;
-    std::size_t n = 0;
-    unsigned lo = 0x80, hi = 0xBF;  // the second byte's range
-    if (lead >= 0xC2 && lead <= 0xDF) n = 2;
-    else if (lead >= 0xE0 && lead <= 0xEF) n = 3, lo = lead == 0xE0 ? 0xA0 : 0x80, hi = lead == 0xED ? 0x9F : 0xBF;
-    else if (lead >= 0xF0 && lead <= 0xF4) n = 4, lo = lead == 0xF0 ? 0x90 : 0x80, hi = lead == 0xF4 ? 0x8F : 0xBF;
-    else return 0;
-    if (at + n > s.size() || b(1) < lo || b(1) > hi) return 0;
-    for (std::size_t i = 2; i < n; ++i)
-        if ((b(i) & 0xC0) != 0x80) return 0;
-    return n;
-}
-
 // Checks `value` of `setting` by its kind, taking what the core keeps of it
 // beyond its text (the keys).
 bool Check(const Setting& setting, const char* value, Settings& s, std::string& error)
@@ -158,9 +139,6 @@ bool Check(const Setting& setting, const char* value, Settings& s, std::string& 
     return true;
 }
 
-// Test-only names the programs still take without their being settings.
-constexpr std::string_view Tolerated[] = {"PCHOST_WINDOW_STATS"};
-
 }  // namespace
 
 std::string_view Settings::Value(std::string_view name) const
@@ -168,13 +146,6 @@ std::string_view Settings::Value(std::string_view name) const
     for (const auto& [n, v] : values)
         if (n == name) return v;
     return {};
-}
-
-bool Utf8Text(std::string_view bytes)
-{
-    for (std::size_t at = 0, n; at < bytes.size(); at += n)
-        if ((n = CharacterAt(bytes, at)) == 0) return false;
-    return true;
 }
 
 std::string_view NearestName(std::string_view name, std::span<const std::string_view> names)
@@ -219,7 +190,6 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
     std::vector<std::string_view> known;
     for (const Setting& setting : SettingTable())
         if (setting.kind != SettingKind::Foreign) known.push_back(setting.name);
-    known.insert(known.end(), std::begin(Tolerated), std::end(Tolerated));
     constexpr std::string_view Prefix = "PCHOST_";
     for (const char* const* at = environment; at && *at; ++at) {
         const std::string_view entry = *at;
@@ -232,29 +202,62 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
     return true;
 }
 
-std::string Quoted(std::string_view value, bool bytes_not_text)
+namespace {
+
+// The length of the UTF-8 character at value[at], 0 if the bytes there are
+// not one (a stray continuation byte, a cut or overlong sequence, a
+// surrogate, past U+10FFFF).
+std::size_t Utf8Length(std::string_view value, std::size_t at)
 {
-    constexpr std::size_t Shown = 60;
-    std::size_t cut = std::min(value.size(), Shown);
-    while (cut < value.size() && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-        --cut;  // not inside a UTF-8 character
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (n == 0 || at + n > value.size()) return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    const unsigned char second = n > 1 ? byte(at + 1) : 0;
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second >= 0x90))
+        return 0;
+    return n;
+}
+
+}  // namespace
+
+std::string Quoted(std::string_view value)
+{
+    constexpr std::size_t Shown = 60;  // bytes of the value, never part of a character
     const char hex[] = "0123456789abcdef";
+    const auto escaped = [&hex](std::string& out, unsigned char c) { out += {'\\', 'x', hex[c >> 4], hex[c & 15]}; };
     std::string out = "\"";
-    for (std::size_t i = 0; i < cut; ++i) {
-        const char ch = value[i];
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') out += "\\n";
+    std::size_t at = 0;
+    while (at < value.size()) {
+        const std::size_t n = Utf8Length(value, at);
+        if (at + std::max<std::size_t>(n, 1) > Shown) break;
+        const auto c = static_cast<unsigned char>(value[at]);
+        if (n == 0) escaped(out, c);  // not UTF-8: the byte itself
+        else if (c == '\n') out += "\\n";
         else if (c == '\t') out += "\\t";
         else if (c == '\r') out += "\\r";
-        else if (c == '"' || c == '\\') out += {'\\', ch};
-        else if (c < 0x20 || c == 0x7F) out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
-        else if (c < 0x80 || !bytes_not_text) out += ch;
-        else if (const std::size_t n = CharacterAt(value.substr(0, cut), i)) out += value.substr(i, n), i += n - 1;
-        else out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
+        else if (c == '"' || c == '\\') out += {'\\', char(c)};
+        else if (c < 0x20 || c == 0x7F) escaped(out, c);
+        else if (c == 0xC2 && static_cast<unsigned char>(value[at + 1]) < 0xA0) {
+            escaped(out, c);  // U+0080..U+009F: C1 controls, which terminals obey
+            escaped(out, static_cast<unsigned char>(value[at + 1]));
+        } else out.append(value.substr(at, n));
+        at += std::max<std::size_t>(n, 1);
     }
     out += '"';
-    if (cut < value.size()) out += "...";
+    if (at < value.size()) out += "...";
     return out;
+}
+
+bool Utf8Text(std::string_view bytes)
+{
+    for (std::size_t at = 0, n; at < bytes.size(); at += n)
+        if ((n = Utf8Length(bytes, at)) == 0) return false;
+    return true;
 }
 
 }  // namespace pc

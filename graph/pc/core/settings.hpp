@@ -67,10 +67,9 @@ void RemoveFolders(std::vector<std::string>& made);
 bool GifName(std::string_view path);
 
 // A setting's value as an error shows it: quoted, control characters
-// escaped (\n, \x1b), cut to 60 bytes (not inside a UTF-8 character) with
-// "..." after. With `bytes_not_text`, bytes that are not UTF-8 are escaped
-// too (\xff); without, they stand as they are.
-std::string Quoted(std::string_view value, bool bytes_not_text = false);
+// escaped (\n, \x1b, the C1 ones as \xc2\x9b), bytes that are not UTF-8 as
+// \x80, cut to 60 bytes (never inside a character) with "..." after.
+std::string Quoted(std::string_view value);
 
 // Whether `bytes` are UTF-8 text (no overlong form, no surrogate, at most
 // U+10FFFF), as a strict decoder takes them.

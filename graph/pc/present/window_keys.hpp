@@ -14,15 +14,15 @@ struct WindowKey {
     unsigned mods;        // WindowMods, all held (others may be too)
     WindowAction action;
     // --help's text; for a second key of the action before it, where it
-    // works ("(also Alt+Ctrl+F5 where ...)"). "$0" is the program's name.
+    // works ("(also Alt+Ctrl+F5 where ...)"). "$F" is as the program's captures' file names begin.
     const char* help;
 };
 
 inline constexpr WindowKey WindowKeys[] = {
     {"Alt+Enter", WindowKeyName::Enter, ModAlt, WindowAction::Fullscreen, "fullscreen on and off"},
-    {"Ctrl+F5", WindowKeyName::F5, ModCtrl, WindowAction::Screenshot, "saves a screenshot: $0-0001.png, $0-0002.png, ..."},
+    {"Ctrl+F5", WindowKeyName::F5, ModCtrl, WindowAction::Screenshot, "saves a screenshot: $F-0001.png, $F-0002.png, ..."},
     {"Ctrl+Shift+F5", WindowKeyName::F5, ModCtrl | ModShift, WindowAction::Record,
-     "starts and stops a GIF recording: $0-0001.gif, ..."},
+     "starts and stops a GIF recording: $F-0001.gif, ..."},
     // X11 servers keep Ctrl+Alt+F5 for switching consoles.
     {"Alt+Ctrl+F5", WindowKeyName::F5, ModAlt | ModCtrl, WindowAction::Record, "where the desktop passes it on"},
 };

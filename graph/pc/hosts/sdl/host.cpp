@@ -21,13 +21,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/internal.hpp"
-#include "graph/pc/os/files.hpp"
 #include "graph/pc/present/text_keys.hpp"
 #include "graph/pc/hosts/sdl/sdl.hpp"
 #include "graph/pc/present/present.hpp"
@@ -70,9 +68,6 @@ namespace {
 
 constexpr std::size_t MostInputs = 256;  // beyond the PC's 15, only while the program does not look
 
-// Test-only: PCHOST_WINDOW_STATS=FILE writes at close how many presents were
-// made and how late each pause ended, for the window benchmark.
-
 std::string LossMessage() { return "the display went away (" + LostReason() + ")"; }
 
 void EndIfLost()
@@ -111,8 +106,6 @@ bool Open(const Settings& s, std::string& error)
 {
     sdl.start_ns = NowNs();
     sdl.hidden_for_quit = sdl.closed = false;
-    sdl.stats_path = std::getenv("PCHOST_WINDOW_STATS");
-    if (sdl.stats_path && !*sdl.stats_path) sdl.stats_path = nullptr;
     return StartVideo(s, error);
 }
 
@@ -138,13 +131,11 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
     const long long asked_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count();
     const long long ms_ns = std::chrono::nanoseconds(ms).count();
-    const long long deadline = asked_ns + ms_ns - sdl.pace.carry;  // the rule's, for the statistics
-    Pause(sdl.pace, asked_ns, ms_ns, NowNs, [](long long request, bool) {
+    Pause(sdl.pace, asked_ns, ms_ns, NowNs, [](long long request, long long) {
         EndIfLost();
         if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)))) return Wake{Wake::Whole, NowNs()};
         return Wake{QuitRequested() ? Wake::Stop : Wake::Cut};  // a signal: the program ends after this frame
     });
-    if (sdl.stats_path && sdl.late_ns.size() < 1000000) sdl.late_ns.push_back(NowNs() - deadline);
     TakeInput();
 }
 
@@ -161,21 +152,10 @@ void WaitInput()
 
 std::chrono::milliseconds Now() { return std::chrono::milliseconds((NowNs() - sdl.start_ns) / 1000000); }
 
-void WriteStats()
-{
-    if (!sdl.stats_path) return;
-    std::string text =
-        "presents " + std::to_string(sdl.presents.load()) + " " + std::to_string(NowNs() - sdl.start_ns) + "\n";
-    for (long long late : sdl.late_ns) text += std::to_string(late) + "\n";
-    std::string error;
-    if (!WriteOutput(sdl.stats_path, text, error)) Fatal("PCHOST_WINDOW_STATS: " + error);
-}
-
 void Close()
 {
     if (sdl.closed) return;
     sdl.closed = true;
-    WriteStats();
     StopVideo();
     if (!DisplayLost()) return;
     // The libraries' own exit code (the GL driver's) would call into the

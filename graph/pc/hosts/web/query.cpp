@@ -66,7 +66,7 @@ std::string ShownName(std::string_view name)
     for (const char c : name)
         plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
                           c == '_' || c == '.' || c == '-');
-    return plain ? std::string(name) : Quoted(name, true);
+    return plain ? std::string(name) : Quoted(name);
 }
 
 std::string Check(std::string_view search)
@@ -92,13 +92,13 @@ std::string Check(std::string_view search)
         if (!setting && name != TestFlag)
             return ShownName(name) + " is not a setting; did you mean " +
                    std::string(NearestName(Utf8Text(name) ? name : "", names)) + "?";
-        if (!Utf8Text(value)) return name + ": " + Quoted(value, true) + " is not UTF-8 text";
-        if (value.find('\0') != std::string::npos) return name + ": " + Quoted(value, true) + " holds a NUL character";
+        if (!Utf8Text(value)) return name + ": " + Quoted(value) + " is not UTF-8 text";
+        if (value.find('\0') != std::string::npos) return name + ": " + Quoted(value) + " holds a NUL character";
         if (setting && !setting->query_on) {
             env.emplace_back(setting->name, value);
             continue;
         }
-        if (value != "0" && value != "1") return name + ": " + Quoted(value, true) + " is not 0 or 1";
+        if (value != "0" && value != "1") return name + ": " + Quoted(value) + " is not 0 or 1";
         if (!setting) hashes = value == "1";
         else if (value == "1") flags.emplace_back(setting->name, setting->query_on);
         else std::erase_if(flags, [&](const auto& f) { return f.first == setting->name; });
