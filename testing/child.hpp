@@ -32,8 +32,9 @@ std::string FreshFolder(const std::string& name);
 // Starts `program` in `folder` with the test's environment minus every
 // PCHOST, SDL, DISPLAY and WAYLAND_DISPLAY variable, plus `env`. Standard
 // input is the file `input` (/dev/null, or a terminal), and `arguments`
-// follow the program's name; standard output and error go to the files
-// stdout and stderr in the folder.
+// follow the program's name; standard output goes to `output` (a terminal)
+// when given, else to the file stdout in the folder, and standard error to
+// the file stderr there.
 struct Started {
     pid_t pid = -1;
     std::string folder;
@@ -41,7 +42,7 @@ struct Started {
 };
 Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env, const std::string& input = "/dev/null",
-                     const std::vector<std::string>& arguments = {});
+                     const std::vector<std::string>& arguments = {}, const std::string& output = "");
 // Waits for it to end, killing it if it has not after timeout_s more.
 RunResult FinishProgram(const Started& started, double timeout_s = 120);
 

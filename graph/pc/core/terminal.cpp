@@ -10,6 +10,7 @@
 
 #include "graph/pc/core/machine.hpp"
 #include "graph/pc/core/pc_keys.hpp"
+#include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
@@ -23,6 +24,12 @@ struct TerminalState {
     std::size_t pending_n = 0;
     std::chrono::steady_clock::time_point pending_since{};  // when the bytes held in `pending` arrived
 } state;
+// The descriptor of a screen a host holds, or -1; read by a signal handler.
+volatile std::sig_atomic_t held_screen = -1;
+// CAN ends any control sequence, ST a picture's string; then the screen back:
+// attributes reset, line wrap on, the cursor shown, the main screen.
+constexpr char ScreenBack[] = "\x18\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr int ScreenBackStallMs = 200;
 // An escape sequence arrives in one piece; an Esc alone is followed by nothing.
 constexpr std::chrono::milliseconds SequenceWait{30};
 
@@ -151,8 +158,14 @@ void TerminalWaitKeys(int timeout_ms)
     else KeysGone();  // hung up or failing, with nothing left to read
 }
 
+void TerminalHoldScreen(int fd) { held_screen = fd; }
+
 void TerminalRestore()
 {
+    if (const int fd = held_screen; fd >= 0) {
+        held_screen = -1;
+        WriteAll(fd, ScreenBack, sizeof ScreenBack - 1, ScreenBackStallMs);
+    }
     if (state.keys_raw) {
         tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_mode);
         state.keys_raw = false;
@@ -163,6 +176,7 @@ void TerminalRestore()
 void ResetTerminalForTest()
 {
     state = {};
+    held_screen = -1;
     ConsoleResetForTest();
 }
 
