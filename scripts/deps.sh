@@ -34,8 +34,8 @@ build_lock() {
     ) 9>"$build_dir/.lock"
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgif-dev libpng-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev xvfb x11-apps xdotool xauth)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgif-dev libpng-dev libchafa-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev xvfb x11-apps xdotool xauth tmux xterm)
 
 # Run rather than sourced: it only answers what it is.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
