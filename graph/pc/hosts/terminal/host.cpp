@@ -27,6 +27,7 @@
 #include <thread>
 
 #include "graph/pc/core/host.hpp"
+#include "graph/pc/core/internal.hpp"
 #include "graph/pc/core/terminal.hpp"
 #include "graph/pc/hosts/terminal/terminal.hpp"
 
@@ -75,6 +76,8 @@ struct TerminalState {
     std::condition_variable changed;
     bool shown = false;
     std::thread writer;
+    // What reached the terminal: frames wholly written, and bytes.
+    std::atomic<unsigned long long> frames_sent{0}, bytes_sent{0};
 } t;
 constexpr int Fresh = 4;
 
@@ -122,6 +125,7 @@ bool Send(std::string_view bytes)
         const ssize_t w = ::write(t.out, bytes.data() + done, bytes.size() - done);
         if (w > 0) {
             done += std::size_t(w);
+            t.bytes_sent += std::size_t(w);
             continue;
         }
         if (w < 0 && errno == EINTR) continue;
@@ -195,7 +199,7 @@ void WriterMain()
                         painter.Paint(frame, whole, out);
                         next_paint = now + interval;
                         whole = false;
-                        if (!out.empty()) Send(out);
+                        if (out.empty() || Send(out)) ++t.frames_sent;
                         continue;  // a newer frame may have come meanwhile
                     }
                 }
@@ -341,6 +345,7 @@ void Close()
         t.stop = true;
         Wake();
         t.writer.join();
+        Trace("terminal %llu frames %llu bytes", t.frames_sent.load(), t.bytes_sent.load());
     }
     TerminalRestore();  // the screen given back on t.out, so before it closes
     if (t.winch_set) sigaction(SIGWINCH, &t.old_winch, nullptr);
@@ -358,6 +363,7 @@ void Reset()
     t.back = 0;
     t.front = 2;
     t.stop = t.want_shown = t.bell = t.lost = false;
+    t.frames_sent = t.bytes_sent = 0;
     t.shown = false;
     resized = 0;
 }

@@ -118,6 +118,9 @@ void TerminalPainter::Close()
 void TerminalPainter::Open(TerminalDrawing drawing, const char* const* environment)
 {
     Close();
+    // One thread: libchafa's pool of one a core costs twice the CPU for the
+    // same frame rate at the sizes a terminal has.
+    chafa_set_n_threads(1);
     drawing_ = drawing;
     ChafaTermInfo* term = DetectTerm(environment);
     const std::string_view colorterm = EnvValue(environment, "COLORTERM");
