@@ -33,6 +33,10 @@ struct Settings {
     // is known to take (TERM, COLORTERM and the protocols' own variables);
     // else character cells, sixel graphics, or kitty's or iTerm2's images.
     enum class TerminalMode { Auto, Symbols, Sixel, Kitty, Iterm } terminal_mode = TerminalMode::Auto;
+    // PCHOST_CAPTURE=shown: the PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT)
+    // as the screen is shown, 1600 x 1200 (4:3, each pixel 5 x 6); screen
+    // (the default): 320 x 200, the screen's own pixels.
+    bool shown_captures = false;
 };
 
 // Reads the settings through `env` (getenv's contract). On a bad setting,
