@@ -29,7 +29,7 @@ volatile std::sig_atomic_t held_screen = -1;
 // CAN ends any control sequence, ST a picture's string; then the screen back:
 // attributes reset, line wrap on, the cursor shown, the main screen.
 constexpr char ScreenBack[] = "\x18\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
-constexpr int ScreenBackStallMs = 200;
+constexpr int ScreenBackStallMs = 1000;  // a stalled link may come back: its screen matters more than a fast end
 // An escape sequence arrives in one piece; an Esc alone is followed by nothing.
 constexpr std::chrono::milliseconds SequenceWait{30};
 
