@@ -294,7 +294,7 @@ TEST(TerminalHost, KittysImageDecodesToTheScreen)
     const std::string dir = FreshFolder("kitty");
     Pty pty(80, 30);
     ASSERT_GE(pty.master, 0);
-    const Started run = StartProgram(still, dir, {{"PCHOST", "terminal"}, {"PCHOST_TERMINAL", "kitty"}}, pty.slave, {}, pty.slave);
+    const Started run = StartProgram(still, dir, {{"PCHOST", "terminal"}, {"PCHOST_TERMINAL", "kitty"}}, pty.slave, {}, -1, pty.slave);
     std::string out;
     KittyImage image;
     long bad = -1;
@@ -316,7 +316,7 @@ TEST(TerminalHost, ATerminalThatStopsReadingDoesNotStopTheProgram)
     Pty pty(200, 60);
     ASSERT_GE(pty.master, 0);
     const Started run = StartProgram(threebody, dir, {{"PCHOST", "terminal"}, {"PCHOST_TRACE", "t"}}, pty.slave, {},
-                                     pty.slave);
+                                     -1, pty.slave);
     const auto frames = [&] { return Count(ReadText(dir + "/t"), " delay 5\n"); };
     ASSERT_TRUE(WaitFor([&] { return frames() >= 200; }));
     // Full: the master's queue no longer grows while the program draws on.
@@ -361,7 +361,7 @@ TEST(TerminalHost, ChosenWhereMeantAndRefusedWithoutATerminal)
         const std::string dir = FreshFolder("chosen");
         Pty pty(80, 30);
         ASSERT_GE(pty.master, 0);
-        const Started run = StartProgram(still, dir, c.env, "/dev/null", {}, c.on_terminal ? pty.slave : "");
+        const Started run = StartProgram(still, dir, c.env, "/dev/null", {}, -1, c.on_terminal ? pty.slave : "");
         std::string out;
         ASSERT_TRUE(WaitFor([&] {
             pty.Read(out);
