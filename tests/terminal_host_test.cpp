@@ -166,23 +166,27 @@ TEST(TerminalHost, InTmuxTheCellsShowTheScreenAndEveryEndRestores)
 {
     struct Case {
         const char* what;
-        bool by_key;
-    } cases[] = {{"a key ends it", true}, {"SIGTERM ends it", false}};
+        const char* keys;  // tmux's names of the keys that end it; none: SIGTERM
+        bool resize;
+    } cases[] = {{"a key ends it", "q", true}, {"Ctrl+C ends it as SIGINT", "C-c", false}, {"SIGTERM ends it", nullptr, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string dir = FreshFolder("tmux");
-        // The inner shell's pid is the program's: it execs it. The pane
+        // The inner shell's pid is the program's: it execs it. The outer
+        // shell outlives a Ctrl+C, as an interactive one does, and the pane
         // stays for its state to be asked.
         Tmux tmux(dir, 80, 30,
-                  "cd " + Quote(dir) + " || exit\nstty -g > before\n"
-                  "sh -c 'echo $$ > pid; exec env -u DISPLAY -u WAYLAND_DISPLAY -u PCHOST_KEYS COLORTERM=truecolor PCHOST=terminal " +
+                  "cd " + Quote(dir) + " || exit\nstty -g > before\ntrap : INT\n"
+                  "sh -c 'echo $$ > pid; exec env -u DISPLAY -u WAYLAND_DISPLAY -u PCHOST_KEYS COLORTERM=truecolor PCHOST=terminal PCHOST_TRACE=trace " +
                       still + "' 2> err\necho $? > status\nstty -g > after\nexec sleep 600\n");
         std::string shown;
         EXPECT_TRUE(WaitFor([&] { return ShowsStill(tmux, 0, 80, 30, shown); })) << shown;
-        if (c.by_key) {
+        if (c.resize) {
             tmux.Run("resize-window -t t -x 100 -y 30");
             EXPECT_TRUE(WaitFor([&] { return ShowsStill(tmux, 10, 80, 30, shown, 5); })) << "after the resize: " << shown;
-            tmux.Run("send-keys -t t q");
+        }
+        if (c.keys) {
+            tmux.Run(std::string("send-keys -t t ") + c.keys);
         } else {
             ASSERT_TRUE(WaitForLines(dir + "/pid", 1));
             kill(std::atoi(ReadText(dir + "/pid").c_str()), SIGTERM);
@@ -192,6 +196,7 @@ TEST(TerminalHost, InTmuxTheCellsShowTheScreenAndEveryEndRestores)
         EXPECT_EQ(ReadText(dir + "/after"), ReadText(dir + "/before"));
         EXPECT_EQ(tmux.Run("display -p -t t '#{alternate_on} #{cursor_flag}'"), "0 1\n")
             << "the main screen and the cursor";
+        EXPECT_EQ(ReadText(dir + "/trace").find("quit signal 2") != std::string::npos, c.keys && c.keys[0] == 'C');
     }
 }
 

@@ -118,11 +118,17 @@ std::size_t DecodeKeys(const unsigned char* bytes, std::size_t n, bool final, Ke
     return i;
 }
 
-bool TerminalOpenKeys()
+bool TerminalOpenKeys(bool interrupt)
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &state.saved_mode) != 0) return false;
     termios raw = state.saved_mode;
     raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+    if (interrupt) {
+        // Ctrl+C alone signals: no suspend or quit that would leave the screen as the program has it.
+        raw.c_lflag |= ISIG;
+        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+        raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    }
     raw.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;

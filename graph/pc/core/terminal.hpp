@@ -8,9 +8,9 @@
 
 namespace pc {
 
-// Puts standard input in raw mode (no echo, no line editing, Ctrl+C as a key);
-// false when it is not a terminal.
-bool TerminalOpenKeys();
+// Puts standard input in raw mode (no echo, no line editing, Ctrl+C as a key,
+// or as SIGINT with `interrupt`); false when it is not a terminal.
+bool TerminalOpenKeys(bool interrupt = false);
 // Queues the keys typed so far, without waiting.
 void TerminalPollKeys();
 // Waits up to timeout_ms for typing.

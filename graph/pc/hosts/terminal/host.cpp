@@ -256,7 +256,7 @@ bool Open(const Settings& s, std::string& error)
         return false;
     }
     if (!s.keys_scripted) {
-        t.terminal_keys = TerminalOpenKeys();
+        t.terminal_keys = TerminalOpenKeys(true);  // Ctrl+C as SIGINT
         if (!t.terminal_keys) {
             error = "the terminal host cannot read the terminal's keys; script them with PCHOST_KEYS";
             CloseFds();
