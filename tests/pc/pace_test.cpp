@@ -65,20 +65,20 @@ TEST(Pacing, TheTimersLatenessFollowsTheUsualNotTheOddLongOne)
 // request, or as `wakes` says; a precise wait ends at its `until`.
 struct FakeHost {
     long long now = 0, late = 0;
-    std::vector<Wake::Kind> wakes;  // the next sleeps' ends, then whole ones
+    std::vector<TimerWake::Kind> wakes;  // the next sleeps' ends, then whole ones
     std::vector<long long> requests;
 
     void Run(Pace& pace, long long asked, long long ms)
     {
         Pause(pace, asked, ms, [this] { return now; }, [&](long long request, long long until) {
             requests.push_back(request);
-            Wake::Kind how = Wake::Whole;
+            TimerWake::Kind how = TimerWake::Whole;
             if (!wakes.empty()) how = wakes.front(), wakes.erase(wakes.begin());
-            if (how != Wake::Whole) return Wake{how};
+            if (how != TimerWake::Whole) return TimerWake{how};
             if (request != 0) now = request + late;
             const long long woke = now;
             if (pace.precise && now < until) now = until;
-            return Wake{Wake::Whole, woke};
+            return TimerWake{TimerWake::Whole, woke};
         });
     }
 };
@@ -90,7 +90,7 @@ TEST(Pacing, APauseEndsOnItsDeadlineAndMakesUpForTheLastOnesLateness)
         bool precise;
         long long step;
         long long late, carry;           // the timer's lateness; the carry at the start
-        std::vector<Wake::Kind> wakes;
+        std::vector<TimerWake::Kind> wakes;
         long long ends, carry_after;     // when the 5 ms pause asked at 0 ends
         std::size_t sleeps;
     };
@@ -101,8 +101,8 @@ TEST(Pacing, APauseEndsOnItsDeadlineAndMakesUpForTheLastOnesLateness)
         {"the page's milliseconds: rounded up, a little late", true, Ms, Ms / 10, 50000, {}, 5 * Ms + Ms / 10, 150000, 1},
         {"the page's milliseconds: rounded down, the rest waited out", true, Ms, Ms / 10, 600000, {}, 4400000, 0, 1},
         {"a pause late before: ends that much earlier", false, 0, Ms / 10, 2 * Ms, {}, 3 * Ms, 0, 1},
-        {"a signal cuts the sleep: it sleeps on", false, 0, Ms / 10, 0, {Wake::Cut}, 5 * Ms, 0, 2},
-        {"the program must end: at once", false, 0, Ms / 10, 0, {Wake::Stop}, 0, 0, 1},
+        {"a signal cuts the sleep: it sleeps on", false, 0, Ms / 10, 0, {TimerWake::Cut}, 5 * Ms, 0, 2},
+        {"the program must end: at once", false, 0, Ms / 10, 0, {TimerWake::Stop}, 0, 0, 1},
         {"the page, the deadline already passed: one look, still late", true, 0, Ms / 10, 6 * Ms, {}, 0, Ms, 1},
     };
     for (const Case& c : cases) {

@@ -17,12 +17,12 @@ constexpr Setting Table[] = {
     {"PCHOST_RECORD", SettingKind::Text, {},
      {{"=DIR", "one PNG per pause, DIR/frame-NNNNNN.png (folders made)"},
       {"=F.gif", "one animated GIF, playing at the program's speed"}},
-     InHeadless | InWindow, nullptr, nullptr},
+     Native, nullptr, nullptr},
     {"PCHOST_SCREENSHOT", SettingKind::Picture, {},
      {{"=F", "F.png or F.gif: the screen just before the\n"
              "switch back to text mode (or at exit in graphics);\n"
              "other extensions are refused"}},
-     InHeadless | InWindow, nullptr, nullptr},
+     Native, nullptr, nullptr},
     {"PCHOST_TRACE", SettingKind::Text, {}, {{"=FILE", "one line per PC event"}}, Everywhere, "trace",
      "/dev/trace"},  // the page's device (web/page.js): lines to the console
     {"PCHOST_REALTIME", SettingKind::Choice, {"0", "1"},
@@ -42,7 +42,14 @@ constexpr Setting Table[] = {
      {{"=screen", "PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT) of the\n"
                   "screen's 320 x 200 pixels (the default); shown: as\n"
                   "shown at 4:3, 1600 x 1200, each pixel 5 x 6"}},
-     InHeadless | InWindow, nullptr, nullptr},
+     Native, nullptr, nullptr},
+    {"PCHOST_TERMINAL", SettingKind::Choice, {"auto", "symbols", "sixel", "kitty", "iterm"},
+     {{"=auto", "the terminal host's drawing: what the terminal is known\n"
+                "to take (the default); symbols (coloured cells), sixel,\n"
+                "kitty or iterm. Where there is no display and standard\n"
+                "output is a terminal, the terminal host is the default's\n"
+                "stand-in (PCHOST=sdl keeps the refusal)"}},
+     InTerminal, nullptr, nullptr},
     {"SDL_VIDEODRIVER", SettingKind::Foreign, {}, {{nullptr, "honoured as SDL documents them"}}, InWindow, nullptr,
      nullptr},
     {"SDL_AUDIODRIVER", SettingKind::Foreign, {}, {{nullptr, "honoured as SDL documents them"}}, InWindow, nullptr,

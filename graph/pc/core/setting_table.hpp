@@ -16,7 +16,7 @@ enum class SettingKind {
     Keys,     // N:C or N:0:S items; set but blank is refused
     Picture,  // a file name ending in .png or .gif
     Text,     // any text: a file or folder name
-    Choice,   // one of two words, the first the default
+    Choice,   // one of a few words, the first the default
     Foreign,  // read by a library, not by the layer: --help names it
 };
 
@@ -24,8 +24,10 @@ enum class SettingKind {
 enum SettingWhere : unsigned {
     InHeadless = 1,
     InWindow = 2,
-    InPage = 4,
-    Everywhere = InHeadless | InWindow | InPage,
+    InTerminal = 4,
+    InPage = 8,
+    Native = InHeadless | InWindow | InTerminal,  // the native builds' hosts
+    Everywhere = Native | InPage,
 };
 
 // A row of --help: "  NAMEFORM" padded to a column, then its text, whose
@@ -38,7 +40,7 @@ struct SettingHelp {
 struct Setting {
     const char* name;
     SettingKind kind;
-    const char* choices[2];   // Choice: the default and the other
+    const char* choices[5];   // Choice: the default first, then the others
     SettingHelp help[2];      // a second row for a second form of the value
     unsigned where;           // SettingWhere
     const char* query;        // its name in the page's address; nullptr: not there

@@ -128,11 +128,18 @@ bool Check(const Setting& setting, const char* value, Settings& s, std::string& 
         if (GifName(value) || EndsWith(value, ".png")) return true;
         error = name + ": " + Quoted(value) + " does not end in .png or .gif (the two kinds of picture written)";
         return false;
-    case SettingKind::Choice:
-        if (value == std::string_view(setting.choices[0]) || value == std::string_view(setting.choices[1]))
-            return true;
-        error = name + ": " + Quoted(value) + " is not " + setting.choices[0] + " or " + setting.choices[1];
+    case SettingKind::Choice: {
+        std::vector<std::string_view> words;
+        for (const char* word : setting.choices)
+            if (word) words.push_back(word);
+        if (std::find(words.begin(), words.end(), std::string_view(value)) != words.end()) return true;
+        error = name + ": " + Quoted(value) + " is not ";
+        for (std::size_t i = 0; i < words.size(); ++i)
+            error += std::string(i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+        // Of more than two words, the nearest is named.
+        if (words.size() > 2) error += "; did you mean " + std::string(NearestName(value, words)) + "?";
         return false;
+    }
     case SettingKind::Text:
     case SettingKind::Foreign: return true;
     }
@@ -182,6 +189,9 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
     s.integer_scale = s.Value("PCHOST_SCALE") == "integer";
     s.view = s.Value("PCHOST_VIEW") == "memory" ? Settings::View::Memory : Settings::View::Drawn;
     s.shown_captures = s.Value("PCHOST_CAPTURE") == "shown";
+    const Setting* terminal = FindSetting("PCHOST_TERMINAL");
+    for (int i = 0; terminal && i < int(std::size(terminal->choices)) && terminal->choices[i]; ++i)
+        if (s.Value("PCHOST_TERMINAL") == terminal->choices[i]) s.terminal_mode = Settings::TerminalMode(i);
     return true;
 }
 

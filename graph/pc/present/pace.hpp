@@ -57,7 +57,7 @@ long long StepRequest(long long now, long long request, long long step);
 
 // What the timer did: woke at its request (at `woke`), was cut short (a
 // signal: the pause sleeps on), or the pause must end now.
-struct Wake {
+struct TimerWake {
     enum Kind { Whole, Cut, Stop } how;
     long long woke = 0;
 };
@@ -77,9 +77,9 @@ void Pause(Pace& pace, long long asked, long long ms, Now now, Sleep sleep)
         if (wanted == 0 && !pace.precise) break;
         const bool last = wanted == 0 || wanted == deadline - pace.wake_late;
         const long long request = wanted == 0 ? 0 : StepRequest(at, wanted, pace.step);
-        const Wake wake = sleep(request, last ? deadline : request);
-        if (wake.how == Wake::Stop) break;
-        if (wake.how == Wake::Whole && last) {
+        const TimerWake wake = sleep(request, last ? deadline : request);
+        if (wake.how == TimerWake::Stop) break;
+        if (wake.how == TimerWake::Whole && last) {
             if (request != 0) pace.wake_late = NextWakeLate(pace.wake_late, wake.woke - request, pace.most_late);
             break;
         }

@@ -45,8 +45,8 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
     if (!state.realtime) return;
     Pause(state.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
           std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, bool) {
-              if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)))) return Wake{Wake::Whole, NowNs()};
-              return Wake{QuitRequested() ? Wake::Stop : Wake::Cut};
+              if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)))) return TimerWake{TimerWake::Whole, NowNs()};
+              return TimerWake{QuitRequested() ? TimerWake::Stop : TimerWake::Cut};
           });
 }
 
@@ -82,6 +82,7 @@ extern const Host HeadlessHost = {
     .now = Now,
     .close = Close,
     .reset = Reset,
+    .available = nullptr,  // taken when named or the default
 };
 
 }  // namespace pc

@@ -133,8 +133,8 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
     const long long ms_ns = std::chrono::nanoseconds(ms).count();
     Pause(sdl.pace, asked_ns, ms_ns, NowNs, [](long long request, long long) {
         EndIfLost();
-        if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)))) return Wake{Wake::Whole, NowNs()};
-        return Wake{QuitRequested() ? Wake::Stop : Wake::Cut};  // a signal: the program ends after this frame
+        if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)))) return TimerWake{TimerWake::Whole, NowNs()};
+        return TimerWake{QuitRequested() ? TimerWake::Stop : TimerWake::Cut};  // a signal: the program ends after this frame
     });
     TakeInput();
 }
@@ -163,6 +163,15 @@ void Close()
     // the exit handler that called this has done its part.
     if (!sdl.loss_reported) Say(LossMessage());
     EndAtOnceAfterExit();
+}
+
+// A display to open a window on is named: the one SDL_VIDEODRIVER, DISPLAY
+// or WAYLAND_DISPLAY names. Whether it answers only opening tells.
+bool DisplayNamed()
+{
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
 }
 
 }  // namespace
@@ -198,6 +207,7 @@ extern const Host SdlHost = {
     .now = Now,
     .close = Close,
     .reset = ResetSdlForTest,
+    .available = DisplayNamed,
 };
 
 }  // namespace pc

@@ -147,7 +147,7 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
               // The request is whole milliseconds from a moment ago: as many from now.
               const double woke_ms = pchost_web_sleep(request ? std::round(double(request - now) / 1e6) : 0,
                                                       std::max(double(until - now) / 1e6, 0.0));
-              return Wake{Wake::Whole, now + std::llround(woke_ms * 1e6)};
+              return TimerWake{TimerWake::Whole, now + std::llround(woke_ms * 1e6)};
           });
     Resumed();
 }
@@ -191,6 +191,7 @@ extern const Host WebHost = {
     .now = Now,
     .close = Close,
     .reset = Reset,
+    .available = nullptr,  // taken when named or the default
 };
 
 }  // namespace pc
