@@ -1,6 +1,5 @@
 // The layer's life: its start (the settings, the host, the trace, the
 // signals), its end on every way out, and a fatal end.
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -15,6 +14,7 @@
 #include "graph/pc/core/model.hpp"
 #include "graph/pc/core/terminal.hpp"
 #include "graph/pc/os/files.hpp"
+#include "graph/pc/os/process.hpp"
 #include "graph/pc/os/trace.hpp"
 
 namespace pc {
@@ -31,8 +31,7 @@ void OnSignal(int signo)
         TraceEndFromSignal(model.trace, signo);
         RemoveTemporaries();
         TerminalRestore();
-        std::signal(signo, SIG_DFL);
-        std::raise(signo);  // delivered when the handler returns
+        EndBySignal(signo);
     } else {
         RequestQuit(signo);
     }
@@ -57,23 +56,9 @@ void AtExit(int status, void*)
     RemoveTemporaries();
     if (model.end_at_once) {
         std::fflush(nullptr);
-        _exit(2);
+        std::_Exit(2);
     }
-    if (failed && status == 0) _exit(2);
-}
-
-// Descriptors 0, 1 and 2 that are closed are opened on /dev/null, so that
-// no file of ours gets one of their numbers and standard error's lines.
-void OpenStandardDescriptors()
-{
-    for (int fd = 0; fd <= 2; ++fd) {
-        if (fcntl(fd, F_GETFD) != -1 || errno != EBADF) continue;
-        const int opened = open("/dev/null", fd == 0 ? O_RDONLY : O_WRONLY);
-        if (opened > fd) {
-            dup2(opened, fd);
-            close(opened);
-        }
-    }
+    if (failed && status == 0) std::_Exit(2);
 }
 
 #ifndef __GLIBC__
@@ -97,7 +82,7 @@ void Start()
 {
     if (model.started) return;
     model.started = true;
-    OpenStandardDescriptors();  // before any file is opened
+    OpenStandardStreams();  // before any file is opened
     std::string error;
     std::vector<std::string> made;  // folders made for the record, removed if the run does not start
     const auto refuse = [&made](const std::string& message) {
@@ -119,11 +104,7 @@ void Start()
         model.host->close();
         refuse("PCHOST_TRACE: " + error);
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signo);  // one handler at a time
-    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
+    CatchQuitSignals(OnSignal);
 #ifdef __GLIBC__
     on_exit(AtExit, nullptr);  // tells the status of any exit
 #else
@@ -161,7 +142,7 @@ void Fatal(const std::string& message)
     model.known_status = 2;
     if (!model.exiting) std::exit(2);
     RemoveTemporaries();  // the exit handler does not get that far
-    _exit(2);
+    std::_Exit(2);
 }
 
 }  // namespace pc

@@ -1,9 +1,6 @@
 // The settings' paths checked as they will be written, before the run
 // starts: the record folder made, the targets writable, no two outputs on
 // one file, and the temporaries of killed runs removed.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
 #include <climits>
 #include <cerrno>
@@ -31,10 +28,11 @@ bool FrameName(std::string_view name)
 // mkdir -p: makes the folders of `path` that are missing, noting each in `made`.
 bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& error)
 {
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    for (std::size_t end = path.find_first_of(PathSeparators, 1);; end = path.find_first_of(PathSeparators, end + 1)) {
         const std::string prefix = path.substr(0, end);
-        if (!prefix.empty() && prefix.back() != '/') {
-            if (mkdir(prefix.c_str(), 0777) == 0) made.push_back(prefix);
+        const bool drive = PathSeparators[1] && prefix.size() == 2 && prefix[1] == ':';  // Windows' "C:"
+        if (!prefix.empty() && !std::strchr(PathSeparators, prefix.back()) && !drive) {
+            if (MakeFolder(prefix)) made.push_back(prefix);
             else if (const int cause = errno; cause != EEXIST) {
                 error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);
                 return false;
@@ -47,8 +45,7 @@ bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::s
 bool RecordFolder(const std::string& dir, std::vector<std::string>& made, std::string& error)
 {
     if (!MakeFolders(dir, made, error)) return false;
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!IsFolder(dir)) {
         error = "PCHOST_RECORD: " + Quoted(dir) + " is not a folder";
         return false;
     }
@@ -67,23 +64,23 @@ bool RecordFolder(const std::string& dir, std::vector<std::string>& made, std::s
 // the system allows.
 bool TraceTarget(const std::string& path, std::string& error)
 {
-    struct stat st {};
-    const bool exists = lstat(path.c_str(), &st) == 0;
-    const int cause = errno;
-    if (path.back() == '/' || (exists && S_ISDIR(st.st_mode))) {
+    int cause = 0;
+    const PathKind kind = KindOf(path, cause);
+    const bool exists = kind != PathKind::Missing;
+    if (std::strchr(PathSeparators, path.back()) || kind == PathKind::Folder) {
         error = "PCHOST_TRACE: " + Quoted(path) + " is a folder; name a file";
         return false;
     }
-    if (BaseNameOf(path).size() > NAME_MAX || path.size() >= PATH_MAX) {
+    if (BaseNameOf(path).size() > MostNameBytes || path.size() > MostPathBytes) {
         error = "PCHOST_TRACE: the name " + Quoted(path) + " is too long";
         return false;
     }
-    if (exists && S_ISLNK(st.st_mode)) {
+    if (kind == PathKind::Link) {
         error = "PCHOST_TRACE: " + Quoted(path) + " is a symbolic link; name the file itself";
         return false;
     }
     if (exists) {
-        if (access(path.c_str(), W_OK) == 0) return true;
+        if (Writable(path)) return true;
         error = "PCHOST_TRACE: " + Quoted(path) + " cannot be written";
         return false;
     }
@@ -99,8 +96,7 @@ bool TraceTarget(const std::string& path, std::string& error)
 // Where an output goes: its folder, as a file system knows it (whatever
 // links or ".." led there), and its name in it.
 struct Place {
-    dev_t dev = 0;
-    ino_t ino = 0;
+    unsigned long long id[2] = {};
     std::string name;
     bool known = false;
 };
@@ -108,15 +104,12 @@ struct Place {
 Place PlaceOf(const std::string& folder, std::string name)
 {
     Place p;
-    struct stat st {};
-    p.known = stat(folder.c_str(), &st) == 0;
-    p.dev = st.st_dev;
-    p.ino = st.st_ino;
+    p.known = FolderIdentity(folder, p.id);
     p.name = std::move(name);
     return p;
 }
 
-bool SameFolder(const Place& a, const Place& b) { return a.known && b.known && a.dev == b.dev && a.ino == b.ino; }
+bool SameFolder(const Place& a, const Place& b) { return a.known && b.known && a.id[0] == b.id[0] && a.id[1] == b.id[1]; }
 
 // Two settings that name one file would lose one of them: refused.
 bool Collisions(const Settings& s, std::string& error)
@@ -172,7 +165,7 @@ bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& 
 
 void RemoveFolders(std::vector<std::string>& made)
 {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveFolder(*it);
     made.clear();
 }
 

@@ -1,12 +1,16 @@
 #include "graph/pc/core/terminal.hpp"
 
-#include <cerrno>
-#include <chrono>
-#include <csignal>
 #include <cstring>
+
+#ifndef _WIN32  // Windows reads the console's keys in os/windows/keyboard.cpp
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
+
+#include <cerrno>
+#include <chrono>
+#include <csignal>
+#endif
 
 #include "graph/pc/core/machine.hpp"
 #include "graph/pc/core/pc_keys.hpp"
@@ -14,6 +18,7 @@
 namespace pc {
 namespace {
 
+#ifndef _WIN32
 // The keyboard's state, from TerminalOpenKeys to TerminalRestore.
 struct TerminalState {
     termios saved_mode{};
@@ -25,6 +30,8 @@ struct TerminalState {
 } state;
 // An escape sequence arrives in one piece; an Esc alone is followed by nothing.
 constexpr std::chrono::milliseconds SequenceWait{30};
+
+#endif
 
 struct Sequence {
     const char* text;  // after ESC
@@ -45,6 +52,7 @@ constexpr Sequence sequences[] = {
     {"[23~", ScanCode("F11")}, {"[24~", ScanCode("F12")},
 };
 
+#ifndef _WIN32
 void Queue(Byte ch, Byte scan) { QueueKey(ch, scan); }
 
 // The terminal is gone (hung up, closed, failing): the program is asked to
@@ -75,6 +83,8 @@ void ReadAvailable(bool final, bool ready = false)
         if (used == 0) return;
     }
 }
+
+#endif
 
 }  // namespace
 
@@ -111,6 +121,7 @@ std::size_t DecodeKeys(const unsigned char* bytes, std::size_t n, bool final, Ke
     return i;
 }
 
+#ifndef _WIN32
 bool TerminalOpenKeys()
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &state.saved_mode) != 0) return false;
@@ -165,5 +176,7 @@ void ResetTerminalForTest()
     state = {};
     ConsoleResetForTest();
 }
+
+#endif
 
 }  // namespace pc

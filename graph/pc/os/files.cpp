@@ -353,6 +353,42 @@ bool WriteOutput(const std::string& path, std::string_view text, std::string& er
     return false;
 }
 
+const char* const PathSeparators = "/";
+const std::size_t MostNameBytes = NAME_MAX, MostPathBytes = PATH_MAX - 1;
+
+PathKind KindOf(const std::string& path, int& cause)
+{
+    struct stat st {};
+    if (lstat(path.c_str(), &st) != 0) {
+        cause = errno;
+        return PathKind::Missing;
+    }
+    cause = 0;
+    return S_ISREG(st.st_mode) ? PathKind::File : S_ISDIR(st.st_mode) ? PathKind::Folder
+           : S_ISLNK(st.st_mode) ? PathKind::Link : PathKind::Other;
+}
+
+bool IsFolder(const std::string& path)
+{
+    struct stat st {};
+    return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
+
+void RemoveFolder(const std::string& path) { rmdir(path.c_str()); }
+
+bool Writable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
+
+bool FolderIdentity(const std::string& path, unsigned long long (&id)[2])
+{
+    struct stat st {};
+    if (stat(path.c_str(), &st) != 0) return false;
+    id[0] = (unsigned long long)st.st_dev;
+    id[1] = (unsigned long long)st.st_ino;
+    return true;
+}
+
 void RemoveTemporaries()
 {
     for (Slot& slot : slots)

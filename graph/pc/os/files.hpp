@@ -80,6 +80,29 @@ inline constexpr int OutputStallMs = 5000;
 // false with one line in `error` if any of it fails.
 bool WriteOutput(const std::string& path, std::string_view text, std::string& error);
 
+// --- what the settings' checks ask of the file system (core/paths.cpp) ---
+
+// The characters that separate folders in a path: "/", and on Windows "\\" too.
+extern const char* const PathSeparators;
+// The longest name of a folder's entry, and of a whole path, in bytes.
+extern const std::size_t MostNameBytes, MostPathBytes;
+// What is at `path`, its last component not followed when it is a link.
+enum class PathKind { Missing, File, Folder, Link, Other };
+// Missing also when the path cannot be looked at: `cause` (errno) says
+// which, ENOENT for a name that is free.
+PathKind KindOf(const std::string& path, int& cause);
+// Whether `path` is a folder, or a link to one.
+bool IsFolder(const std::string& path);
+// Makes one folder; false with errno (EEXIST when the name is taken).
+bool MakeFolder(const std::string& path);
+// Removes an empty folder, if it can.
+void RemoveFolder(const std::string& path);
+// Whether the file at `path` may be written by this process.
+bool Writable(const std::string& path);
+// Two numbers that name the folder at `path` whatever name led to it (device
+// and inode, or volume and file index); false when it cannot be looked at.
+bool FolderIdentity(const std::string& path, unsigned long long (&id)[2]);
+
 // For tests only: the nameless temporary file fails, as where the system or
 // the file system does not have it.
 extern bool nameless_files_fail_for_test;
