@@ -1,13 +1,10 @@
 // The settings' paths checked as they will be written, before the run
 // starts: the record folder made, the targets writable, no two outputs on
 // one file, and the temporaries of killed runs removed.
-#include <sys/stat.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <climits>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -34,8 +31,8 @@ bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::s
     for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string prefix = path.substr(0, end);
         if (!prefix.empty() && prefix.back() != '/') {
-            if (mkdir(prefix.c_str(), 0777) == 0) made.push_back(prefix);
-            else if (const int cause = errno; cause != EEXIST) {
+            if (const int cause = MakeFolder(prefix); cause == 0) made.push_back(prefix);
+            else if (cause != EEXIST) {
                 error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);
                 return false;
             }
@@ -47,8 +44,7 @@ bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::s
 bool RecordFolder(const std::string& dir, std::vector<std::string>& made, std::string& error)
 {
     if (!MakeFolders(dir, made, error)) return false;
-    struct stat st {};
-    if (stat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) {
+    if (!IsFolder(dir)) {
         error = "PCHOST_RECORD: " + Quoted(dir) + " is not a folder";
         return false;
     }
@@ -61,62 +57,16 @@ bool RecordFolder(const std::string& dir, std::vector<std::string>& made, std::s
     return true;
 }
 
-// The trace is written in place, as it goes (OpenOutput): any file or
-// device but a folder or a link will do, or a new file in a folder where
-// one can be made. It has no temporary file: its name may be as long as
-// the system allows.
-bool TraceTarget(const std::string& path, std::string& error)
-{
-    struct stat st {};
-    const bool exists = lstat(path.c_str(), &st) == 0;
-    const int cause = errno;
-    if (path.back() == '/' || (exists && S_ISDIR(st.st_mode))) {
-        error = "PCHOST_TRACE: " + Quoted(path) + " is a folder; name a file";
-        return false;
-    }
-    if (BaseNameOf(path).size() > NAME_MAX || path.size() >= PATH_MAX) {
-        error = "PCHOST_TRACE: the name " + Quoted(path) + " is too long";
-        return false;
-    }
-    if (exists && S_ISLNK(st.st_mode)) {
-        error = "PCHOST_TRACE: " + Quoted(path) + " is a symbolic link; name the file itself";
-        return false;
-    }
-    if (exists) {
-        if (access(path.c_str(), W_OK) == 0) return true;
-        error = "PCHOST_TRACE: " + Quoted(path) + " cannot be written";
-        return false;
-    }
-    if (cause != ENOENT) {
-        error = "PCHOST_TRACE: cannot write " + Quoted(path) + ": " + std::strerror(cause);
-        return false;
-    }
-    if (CanMakeFileIn(FolderOf(path), error)) return true;
-    error = "PCHOST_TRACE: " + error;
-    return false;
-}
-
 // Where an output goes: its folder, as a file system knows it (whatever
 // links or ".." led there), and its name in it.
 struct Place {
-    dev_t dev = 0;
-    ino_t ino = 0;
+    std::optional<FolderId> folder;
     std::string name;
-    bool known = false;
 };
 
-Place PlaceOf(const std::string& folder, std::string name)
-{
-    Place p;
-    struct stat st {};
-    p.known = stat(folder.c_str(), &st) == 0;
-    p.dev = st.st_dev;
-    p.ino = st.st_ino;
-    p.name = std::move(name);
-    return p;
-}
+Place PlaceOf(const std::string& folder, std::string name) { return {FolderIdOf(folder), std::move(name)}; }
 
-bool SameFolder(const Place& a, const Place& b) { return a.known && b.known && a.dev == b.dev && a.ino == b.ino; }
+bool SameFolder(const Place& a, const Place& b) { return a.folder && b.folder && *a.folder == *b.folder; }
 
 // Two settings that name one file would lose one of them: refused.
 bool Collisions(const Settings& s, std::string& error)
@@ -165,14 +115,19 @@ bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& 
             ok = false;
         }
     }
-    ok = ok && (s.trace.empty() || TraceTarget(s.trace, error)) && Collisions(s, error);
+    // The trace is written in place, as it goes: no temporary file.
+    if (ok && !s.trace.empty() && !CanWriteOutput(s.trace, error)) {
+        error = "PCHOST_TRACE: " + error;
+        ok = false;
+    }
+    ok = ok && Collisions(s, error);
     if (!ok) RemoveFolders(made);
     return ok;
 }
 
 void RemoveFolders(std::vector<std::string>& made)
 {
-    for (auto it = made.rbegin(); it != made.rend(); ++it) rmdir(it->c_str());
+    for (auto it = made.rbegin(); it != made.rend(); ++it) RemoveFolder(*it);
     made.clear();
 }
 

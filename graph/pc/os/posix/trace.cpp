@@ -8,7 +8,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/quote.hpp"
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/os/write.hpp"
 
@@ -26,7 +26,7 @@ void KeepWholeLines(TraceFile& t, long long in_file)
             keep = i;
             break;
         }
-    if (keep < in_file) (void)ftruncate(t.fd, t.position + keep);
+    if (keep < in_file) (void)ftruncate(int(t.out.raw), t.position + keep);
 }
 
 // Writes buffer[written, used); false on the first error.
@@ -35,7 +35,7 @@ bool Flush(TraceFile& t)
     const std::size_t want = std::size_t(t.used - t.written);
     if (want > 0) {
         t.writing = 1;
-        const std::size_t n = WriteAll(t.fd, t.buffer + t.written, want, TraceStallMs, &t.written);
+        const std::size_t n = WriteAll(t.out, t.buffer + t.written, want, TraceStallMs, &t.written);
         const int cause = errno;
         t.writing = 0;
         if (n < want) {
@@ -54,8 +54,8 @@ bool Flush(TraceFile& t)
 
 void Fail(TraceFile& t)
 {
-    close(t.fd);
-    t.fd = -1;
+    close(int(t.out.raw));
+    t.out = {};
     t.used = 0;
     t.written = 0;
 }
@@ -75,19 +75,19 @@ std::size_t Digits(unsigned long long v, char* out)
 
 bool TraceOpen(TraceFile& t, const std::string& path, bool live, std::string& error)
 {
-    t.fd = OpenOutput(path, error);
+    t.out = OpenOutput(path, error);
     t.live = live;
     t.error = 0;
     t.used = 0;
     t.written = 0;
     t.writing = 0;
     t.position = 0;
-    return t.fd >= 0;
+    return t.out.IsOpen();
 }
 
 bool TraceLine(TraceFile& t, std::uint64_t ms, const char* format, va_list args)
 {
-    if (t.fd < 0) return true;
+    if (!t.out.IsOpen()) return true;
     char line[512];
     int n = std::snprintf(line, sizeof line, "%llu ", static_cast<unsigned long long>(ms));
     const int text = std::vsnprintf(line + n, sizeof line - std::size_t(n) - 1, format, args);
@@ -106,18 +106,18 @@ bool TraceLine(TraceFile& t, std::uint64_t ms, const char* format, va_list args)
 
 bool TraceAtPause(TraceFile& t)
 {
-    if (t.fd < 0 || !t.live || Flush(t)) return true;
+    if (!t.out.IsOpen() || !t.live || Flush(t)) return true;
     Fail(t);
     return false;
 }
 
 bool TraceClose(TraceFile& t)
 {
-    if (t.fd < 0) return true;
+    if (!t.out.IsOpen()) return true;
     const bool flushed = Flush(t);
-    const int closed = close(t.fd);
+    const int closed = close(int(t.out.raw));
     if (flushed && closed != 0) t.error = errno;
-    t.fd = -1;
+    t.out = {};
     t.used = 0;
     t.written = 0;
     return flushed && closed == 0;
@@ -133,12 +133,12 @@ std::string TraceFailure(const TraceFile& t, const std::string& path)
 
 void TraceEndFromSignal(TraceFile& t, int signo)
 {
-    if (t.fd < 0) return;
+    if (!t.out.IsOpen()) return;
     const int used = t.used;
     int from = std::min(int(t.written), used);
     if (t.writing) {
         // Interrupted inside write(2): the file's offset tells how far it got.
-        const off_t at = lseek(t.fd, 0, SEEK_CUR);
+        const off_t at = lseek(int(t.out.raw), 0, SEEK_CUR);
         if (at >= 0 && at - t.position > from) from = int(std::min<long long>(used, at - t.position));
     }
     char last[64];
@@ -151,11 +151,11 @@ void TraceEndFromSignal(TraceFile& t, int signo)
     std::memcpy(last + n, end, sizeof end - 1);
     n += sizeof end - 1;
     const std::size_t rest = std::size_t(used - from);
-    const std::size_t done = WriteAll(t.fd, t.buffer + from, rest, TraceStallInSignalMs);
+    const std::size_t done = WriteAll(t.out, t.buffer + from, rest, TraceStallInSignalMs);
     if (done < rest) KeepWholeLines(t, from + (long long)done);
-    else if (WriteAll(t.fd, last, n, TraceStallInSignalMs) < n) (void)ftruncate(t.fd, t.position + used);
-    close(t.fd);
-    t.fd = -1;
+    else if (WriteAll(t.out, last, n, TraceStallInSignalMs) < n) (void)ftruncate(int(t.out.raw), t.position + used);
+    close(int(t.out.raw));
+    t.out = {};
 }
 
 }  // namespace pc
