@@ -194,7 +194,7 @@ void BM_Gif(benchmark::State& state)
     const std::string path = folder.path + "/run.gif";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string error;
-    pc::GifRecording* gif = pc::GifStart(fd, error);
+    pc::GifRecording* gif = pc::GifStart(pc::Handle{fd}, error);
     if (!gif) std::abort();
     StartProgram();
     std::uint64_t clock_ms = 0;

@@ -43,6 +43,12 @@ if(PCGRAPH_SDL)
   list(APPEND _pc_deps sdl2)
 endif()
 list(JOIN _pc_deps " " _pc_deps)
+# The system's own libraries the host layer calls, which pkg-config has no
+# package for: on Windows, winmm (the timer's period, waveOut).
+set(PC_SYSTEM_LIBS "")
+if(WIN32)
+  set(PC_SYSTEM_LIBS " -lwinmm")
+endif()
 if(BUILD_SHARED_LIBS)
   set(PC_REQUIRES "")
   set(PC_REQUIRES_PRIVATE "${_pc_deps}")

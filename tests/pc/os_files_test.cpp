@@ -101,7 +101,7 @@ TEST(Files, ANewFileNeverTakesAName)
     // pending, to go under another name.
     pc::PendingFile file;
     ASSERT_TRUE(pc::BeginFile(dir + "/b", file, error)) << error;
-    ASSERT_EQ(write(file.fd, "stream", 6), 6);
+    ASSERT_EQ(write(int(file.out.raw), "stream", 6), 6);
     Put(dir + "/b", "first");
     EXPECT_FALSE(pc::CommitFile(file, false, error));
     EXPECT_EQ(errno, EEXIST) << error;
@@ -144,7 +144,7 @@ TEST(Files, NoTemporaryFileOutlivesTheProgram)
             pc::Start();
             pc::PendingFile file;
             std::string error;
-            if (!pc::BeginFile(dir + "/picture", file, error) || write(file.fd, "half", 4) != 4) _exit(99);
+            if (!pc::BeginFile(dir + "/picture", file, error) || write(int(file.out.raw), "half", 4) != 4) _exit(99);
             delay(5);
             c.end();
             _exit(98);

@@ -56,7 +56,7 @@ GifMovie RecordAndPlay(const std::vector<Shown>& frames, std::uint64_t end_ms)
 {
     const int fd = memfd_create("gif_test", 0);
     std::string error;
-    pc::GifRecording* gif = pc::GifStart(fd, error);
+    pc::GifRecording* gif = pc::GifStart(pc::Handle{fd}, error);
     EXPECT_TRUE(gif) << error;
     for (const Shown& f : frames) EXPECT_TRUE(pc::GifFrame(gif, f.pixels.data(), f.dac.table, f.clock_ms, error)) << error;
     EXPECT_TRUE(pc::GifFinish(gif, end_ms, error)) << error;
@@ -356,7 +356,7 @@ TEST(GifRecording, AWriteErrorIsReported)
         const int fd = open("/dev/full", O_WRONLY);
         ASSERT_GE(fd, 0);
         std::string error;
-        pc::GifRecording* gif = pc::GifStart(fd, error);
+        pc::GifRecording* gif = pc::GifStart(pc::Handle{fd}, error);
         ASSERT_TRUE(gif) << error;
         int failed = -1;
         for (int n = 0; n < c.frames; ++n) {
@@ -379,7 +379,7 @@ TEST(GifRecording, AbandonedWritesNothingMore)
 {
     const int fd = memfd_create("gif_test", 0);
     std::string error;
-    pc::GifRecording* gif = pc::GifStart(fd, error);
+    pc::GifRecording* gif = pc::GifStart(pc::Handle{fd}, error);
     ASSERT_TRUE(gif) << error;
     for (int n = 0; n < 4; ++n) {
         const Shown& f = Pictures[n % 2 ? NoiseScreen : WithBox];

@@ -6,7 +6,6 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <string>
 #include <string_view>
 
@@ -111,15 +110,6 @@ int AnswerArguments(int argc, const char* const* argv, const char* description, 
         return 2;
     }
     return 0;
-}
-
-std::string ProgramName()
-{
-#ifdef __GLIBC__
-    return program_invocation_short_name;
-#else
-    return "pcgraph";
-#endif
 }
 
 }  // namespace pc

@@ -34,9 +34,6 @@ bool PicturesAtGraphicsEnd();
 // to a second signal while the program takes its last steps.
 void PicturesAtQuit();
 
-// The program's name, as it was started (for file names and the window).
-std::string ProgramName();
-
 // The interrupt 10h functions (video.cpp).
 void SetVideoMode(Byte al);
 

@@ -1,9 +1,5 @@
 // The layer's life: its start (the settings, the host, the trace, the
 // signals), its end on every way out, and a fatal end.
-#include <unistd.h>
-
-#include <cerrno>
-#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -26,23 +22,21 @@ namespace {
 // ended by the signal. Only async-signal-safe calls here.
 void OnSignal(int signo)
 {
-    const int saved_errno = errno;
     if (model.quit_reason != 0) {
         TraceEndFromSignal(model.trace, signo);
         RemoveTemporaries();
         TerminalRestore();
-        EndBySignal(signo);
+        ResendSignal(signo);
     } else {
         RequestQuit(signo);
     }
-    errno = saved_errno;
 }
 
 // Everything the end of the program does, on every way out but the second
 // signal: the last picture, the host, the terminal, the trace, and the
 // temporary files of writes that did not finish. A failure here still makes
 // the exit status 2.
-void AtExit(int status, void*)
+void AtExit(int status)
 {
     model.exiting = true;
     bool failed = VideoMode() == GraphicsMode && !PicturesAtGraphicsEnd();
@@ -56,14 +50,10 @@ void AtExit(int status, void*)
     RemoveTemporaries();
     if (model.end_at_once) {
         std::fflush(nullptr);
-        std::_Exit(2);
+        EndProcessNow(2);
     }
-    if (failed && status == 0) std::_Exit(2);
+    if (failed && status == 0) EndProcessNow(2);
 }
-
-#ifndef __GLIBC__
-void AtExitKnown() { AtExit(model.known_status, nullptr); }
-#endif
 
 }  // namespace
 
@@ -89,12 +79,12 @@ void Start()
         RemoveFolders(made);
         Fatal(message);
     };
-    const EnvReader env = [](const char* name) -> const char* { return std::getenv(name); };
-    if (!CheckSettingNames(environ, error) || !ReadSettings(env, model.settings, error) ||
+    const EnvReader env = [](const char* name) -> const char* { return EnvironmentValue(name); };
+    if (!CheckSettingNames(Environment(), error) || !ReadSettings(env, model.settings, error) ||
         !CheckPaths(model.settings, made, error))
         Fatal(error);
     model.host = model.settings.host.empty() ? Hosts().front() : FindHost(model.settings.host);
-    if (model.host->terminal_keys && !model.settings.keys_scripted && !isatty(STDIN_FILENO))
+    if (model.host->terminal_keys && !model.settings.keys_scripted && !StandardInputIsTerminal())
         refuse("the " + std::string(model.host->name) +
                " host has no keyboard: standard input is not a terminal; "
                "script the keys with PCHOST_KEYS, e.g. PCHOST_KEYS=1000:32 (key 32 after the 1000th delay)");
@@ -104,12 +94,8 @@ void Start()
         model.host->close();
         refuse("PCHOST_TRACE: " + error);
     }
-    CatchQuitSignals(OnSignal);
-#ifdef __GLIBC__
-    on_exit(AtExit, nullptr);  // tells the status of any exit
-#else
-    std::atexit(AtExitKnown);
-#endif
+    CatchEndSignals(OnSignal);
+    AtExitWithStatus(AtExit);
 }
 
 void EnsureStarted()
@@ -139,10 +125,10 @@ void Say(const std::string& text)
 void Fatal(const std::string& message)
 {
     Say(message);
-    model.known_status = 2;
+    NoteExitStatus(2);
     if (!model.exiting) std::exit(2);
     RemoveTemporaries();  // the exit handler does not get that far
-    std::_Exit(2);
+    EndProcessNow(2);
 }
 
 }  // namespace pc

@@ -43,7 +43,6 @@ struct Model {
     bool started = false;
     bool exiting = false;  // the exit handler is running
     bool end_at_once = false;  // EndAtOnceAfterExit was asked
-    int known_status = 0;  // the exit status, where the C library does not tell it
     Settings settings;
     const Host* host = nullptr;  // the chosen one, from the start on
     TraceFile trace;  // PCHOST_TRACE

@@ -2,9 +2,9 @@
 // starts: the record folder made, the targets writable, no two outputs on
 // one file, and the temporaries of killed runs removed.
 #include <algorithm>
-#include <climits>
 #include <cerrno>
 #include <cstring>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -28,12 +28,11 @@ bool FrameName(std::string_view name)
 // mkdir -p: makes the folders of `path` that are missing, noting each in `made`.
 bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& error)
 {
-    for (std::size_t end = path.find_first_of(PathSeparators, 1);; end = path.find_first_of(PathSeparators, end + 1)) {
+    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
         const std::string prefix = path.substr(0, end);
-        const bool drive = PathSeparators[1] && prefix.size() == 2 && prefix[1] == ':';  // Windows' "C:"
-        if (!prefix.empty() && !std::strchr(PathSeparators, prefix.back()) && !drive) {
-            if (MakeFolder(prefix)) made.push_back(prefix);
-            else if (const int cause = errno; cause != EEXIST) {
+        if (!prefix.empty() && prefix.back() != '/') {
+            if (const int cause = MakeFolder(prefix); cause == 0) made.push_back(prefix);
+            else if (cause != EEXIST) {
                 error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);
                 return false;
             }
@@ -58,58 +57,16 @@ bool RecordFolder(const std::string& dir, std::vector<std::string>& made, std::s
     return true;
 }
 
-// The trace is written in place, as it goes (OpenOutput): any file or
-// device but a folder or a link will do, or a new file in a folder where
-// one can be made. It has no temporary file: its name may be as long as
-// the system allows.
-bool TraceTarget(const std::string& path, std::string& error)
-{
-    int cause = 0;
-    const PathKind kind = KindOf(path, cause);
-    const bool exists = kind != PathKind::Missing;
-    if (std::strchr(PathSeparators, path.back()) || kind == PathKind::Folder) {
-        error = "PCHOST_TRACE: " + Quoted(path) + " is a folder; name a file";
-        return false;
-    }
-    if (BaseNameOf(path).size() > MostNameBytes || path.size() > MostPathBytes) {
-        error = "PCHOST_TRACE: the name " + Quoted(path) + " is too long";
-        return false;
-    }
-    if (kind == PathKind::Link) {
-        error = "PCHOST_TRACE: " + Quoted(path) + " is a symbolic link; name the file itself";
-        return false;
-    }
-    if (exists) {
-        if (Writable(path)) return true;
-        error = "PCHOST_TRACE: " + Quoted(path) + " cannot be written";
-        return false;
-    }
-    if (cause != ENOENT) {
-        error = "PCHOST_TRACE: cannot write " + Quoted(path) + ": " + std::strerror(cause);
-        return false;
-    }
-    if (CanMakeFileIn(FolderOf(path), error)) return true;
-    error = "PCHOST_TRACE: " + error;
-    return false;
-}
-
 // Where an output goes: its folder, as a file system knows it (whatever
 // links or ".." led there), and its name in it.
 struct Place {
-    unsigned long long id[2] = {};
+    std::optional<FolderId> folder;
     std::string name;
-    bool known = false;
 };
 
-Place PlaceOf(const std::string& folder, std::string name)
-{
-    Place p;
-    p.known = FolderIdentity(folder, p.id);
-    p.name = std::move(name);
-    return p;
-}
+Place PlaceOf(const std::string& folder, std::string name) { return {FolderIdOf(folder), std::move(name)}; }
 
-bool SameFolder(const Place& a, const Place& b) { return a.known && b.known && a.id[0] == b.id[0] && a.id[1] == b.id[1]; }
+bool SameFolder(const Place& a, const Place& b) { return a.folder && b.folder && *a.folder == *b.folder; }
 
 // Two settings that name one file would lose one of them: refused.
 bool Collisions(const Settings& s, std::string& error)
@@ -158,7 +115,12 @@ bool CheckPaths(const Settings& s, std::vector<std::string>& made, std::string& 
             ok = false;
         }
     }
-    ok = ok && (s.trace.empty() || TraceTarget(s.trace, error)) && Collisions(s, error);
+    // The trace is written in place, as it goes: no temporary file.
+    if (ok && !s.trace.empty() && !CanWriteOutput(s.trace, error)) {
+        error = "PCHOST_TRACE: " + error;
+        ok = false;
+    }
+    ok = ok && Collisions(s, error);
     if (!ok) RemoveFolders(made);
     return ok;
 }

@@ -45,7 +45,7 @@ bool KeyWaiting() { return model.pending_scan >= 0 || model.queue_count > 0; }
 
 void Trace(const char* format, ...)
 {
-    if (model.trace.fd < 0) return;
+    if (!model.trace.out.IsOpen()) return;
     va_list args;
     va_start(args, format);
     const bool written = TraceLine(model.trace, HostMs(), format, args);

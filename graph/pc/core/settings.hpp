@@ -5,6 +5,7 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/pc/base/quote.hpp"
 #include "math/types.hpp"
 
 namespace pc {
@@ -52,9 +53,5 @@ void RemoveFolders(std::vector<std::string>& made);
 
 // Whether a picture's file name asks for a GIF: it ends in .gif, in any case.
 bool GifName(std::string_view path);
-
-// A setting's value as an error shows it: quoted, control characters
-// escaped (\n, \x1b), cut to 60 bytes with "..." after.
-std::string Quoted(std::string_view value);
 
 }  // namespace pc

@@ -1,27 +1,18 @@
 #include "graph/pc/core/terminal.hpp"
 
-#include <cstring>
-
-#ifndef _WIN32  // Windows reads the console's keys in os/windows/keyboard.cpp
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <chrono>
-#include <csignal>
-#endif
+#include <cstring>
 
 #include "graph/pc/core/machine.hpp"
 #include "graph/pc/core/pc_keys.hpp"
+#include "graph/pc/os/process.hpp"
+#include "graph/pc/os/terminal.hpp"
 
 namespace pc {
 namespace {
 
-#ifndef _WIN32
 // The keyboard's state, from TerminalOpenKeys to TerminalRestore.
 struct TerminalState {
-    termios saved_mode{};
     volatile bool keys_raw = false;
     bool keys_gone = false;  // end of file or an error: no key will come again
     unsigned char pending[64]{};
@@ -30,8 +21,6 @@ struct TerminalState {
 } state;
 // An escape sequence arrives in one piece; an Esc alone is followed by nothing.
 constexpr std::chrono::milliseconds SequenceWait{30};
-
-#endif
 
 struct Sequence {
     const char* text;  // after ESC
@@ -52,7 +41,6 @@ constexpr Sequence sequences[] = {
     {"[23~", ScanCode("F11")}, {"[24~", ScanCode("F12")},
 };
 
-#ifndef _WIN32
 void Queue(Byte ch, Byte scan) { QueueKey(ch, scan); }
 
 // The terminal is gone (hung up, closed, failing): the program is asked to
@@ -60,7 +48,7 @@ void Queue(Byte ch, Byte scan) { QueueKey(ch, scan); }
 void KeysGone()
 {
     state.keys_gone = true;
-    RequestQuit(SIGHUP);
+    RequestQuit(HangUpSignal());
 }
 
 // Reads and decodes what has been typed. `ready`: poll said there are bytes,
@@ -71,9 +59,9 @@ void ReadAvailable(bool final, bool ready = false)
         const bool was_empty = state.pending_n == 0;
         if (state.pending_n < sizeof state.pending) {
             // In raw mode with VMIN 0 a read of nothing is no typing, not an end.
-            const ssize_t r = ::read(STDIN_FILENO, state.pending + state.pending_n, sizeof state.pending - state.pending_n);
+            const long r = TerminalRead(state.pending + state.pending_n, sizeof state.pending - state.pending_n);
             if (r > 0) state.pending_n += std::size_t(r);
-            if ((r == 0 && ready) || (r < 0 && errno != EAGAIN && errno != EINTR)) KeysGone();
+            if ((r == 0 && ready) || r == TerminalFailed) KeysGone();
             ready = false;
         }
         const std::size_t used = DecodeKeys(state.pending, state.pending_n, final, Queue);
@@ -83,8 +71,6 @@ void ReadAvailable(bool final, bool ready = false)
         if (used == 0) return;
     }
 }
-
-#endif
 
 }  // namespace
 
@@ -121,16 +107,9 @@ std::size_t DecodeKeys(const unsigned char* bytes, std::size_t n, bool final, Ke
     return i;
 }
 
-#ifndef _WIN32
 bool TerminalOpenKeys()
 {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &state.saved_mode) != 0) return false;
-    termios raw = state.saved_mode;
-    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
-    raw.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+    if (!TerminalRawMode()) return false;
     state.keys_raw = true;
     state.keys_gone = false;
     return true;
@@ -139,33 +118,27 @@ bool TerminalOpenKeys()
 void TerminalPollKeys()
 {
     if (!state.keys_raw || state.keys_gone) return;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&fd, 1, 0) > 0) {
-        if (fd.revents & POLLIN) ReadAvailable(false, true);
-        else KeysGone();  // hung up or failing, with nothing left to read
-    }
+    if (const Typed typed = TerminalWait(0); typed == Typed::Ready) ReadAvailable(false, true);
+    else if (typed == Typed::Gone) KeysGone();  // hung up or failing, with nothing left to read
     if (!state.keys_gone && state.pending_n > 0 && std::chrono::steady_clock::now() - state.pending_since >= SequenceWait) ReadAvailable(true);
 }
 
 void TerminalWaitKeys(int timeout_ms)
 {
     if (!state.keys_raw || state.keys_gone) return;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (state.pending_n > 0) {
         // An escape sequence is cut short: the rest comes at once or never.
-        if (::poll(&fd, 1, int(SequenceWait.count())) <= 0) ReadAvailable(true);
-        else ReadAvailable(false);
+        ReadAvailable(TerminalWait(int(SequenceWait.count())) == Typed::Nothing);
         return;
     }
-    if (::poll(&fd, 1, timeout_ms) <= 0) return;
-    if (fd.revents & POLLIN) ReadAvailable(false, true);
-    else KeysGone();  // hung up or failing, with nothing left to read
+    if (const Typed typed = TerminalWait(timeout_ms); typed == Typed::Ready) ReadAvailable(false, true);
+    else if (typed == Typed::Gone) KeysGone();  // hung up or failing, with nothing left to read
 }
 
 void TerminalRestore()
 {
     if (state.keys_raw) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_mode);
+        TerminalRestoreMode();
         state.keys_raw = false;
     }
     ConsoleRestore();
@@ -176,7 +149,5 @@ void ResetTerminalForTest()
     state = {};
     ConsoleResetForTest();
 }
-
-#endif
 
 }  // namespace pc

@@ -13,7 +13,6 @@
 #include <cerrno>
 #include <cstring>
 #include <memory>
-#include <unistd.h>
 
 #include "graph/pc/os/write.hpp"
 #include "graph/pc/record/png.hpp"
@@ -33,9 +32,9 @@ void Colours(const DacTable& dac, Rgb (&lut)[256])
     for (int i = 0; i < 256; ++i) lut[i] = Rgb24(dac[i]);
 }
 
-// The bytes on their way to the fd, written in large pieces.
+// The bytes on their way to the file, written in large pieces.
 struct Sink {
-    int fd = -1;              // -1: kept in memory
+    Handle out;               // none open: kept in memory
     std::vector<Byte> bytes;  // not written yet
     std::string error;        // the first failure; nothing more is written after it
 };
@@ -43,7 +42,7 @@ struct Sink {
 bool Flush(Sink& sink)
 {
     if (!sink.error.empty()) return false;
-    if (WriteAll(sink.fd, sink.bytes.data(), sink.bytes.size()) < sink.bytes.size()) {
+    if (WriteAll(sink.out, sink.bytes.data(), sink.bytes.size()) < sink.bytes.size()) {
         sink.error = std::string("cannot write: ") + std::strerror(errno);
         return false;
     }
@@ -51,7 +50,7 @@ bool Flush(Sink& sink)
     return true;
 }
 
-bool MaybeFlush(Sink& sink) { return sink.fd < 0 || sink.bytes.size() < FlushBytes || Flush(sink); }
+bool MaybeFlush(Sink& sink) { return !sink.out.IsOpen() || sink.bytes.size() < FlushBytes || Flush(sink); }
 
 void Put16(std::vector<Byte>& out, unsigned v)
 {
@@ -614,10 +613,10 @@ void Hold(GifRecording& g, const Byte* pixels, const DacTable& dac)
 
 }  // namespace
 
-GifRecording* GifStart(int fd, std::string&)
+GifRecording* GifStart(Handle out, std::string&)
 {
     auto g = std::make_unique<GifRecording>();
-    g->sink.fd = fd;
+    g->sink.out = out;
     g->sink.bytes.reserve(2 * FlushBytes);
     return g.release();
 }

@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "graph/pc/core/machine.hpp"
+#include "graph/pc/os/handle.hpp"
 
 namespace pc {
 
@@ -35,10 +36,10 @@ constexpr std::uint64_t GifDelayCs(std::uint64_t from_ms, std::uint64_t to_ms) {
 
 struct GifRecording;
 
-// Starts a recording into `fd`, which the caller opened for writing and
+// Starts a recording into `out`, which the caller opened for writing and
 // closes (or renames) after GifFinish or GifAbandon. Nothing is written
 // before the first image is complete. nullptr with a reason on failure.
-GifRecording* GifStart(int fd, std::string& error);
+GifRecording* GifStart(Handle out, std::string& error);
 
 // A frame ended at `clock_ms` of the program's clock (ms since its start,
 // never decreasing): `pixels` (320 x 200 indexes, row after row) and `dac`
@@ -49,7 +50,7 @@ bool GifFrame(GifRecording* recording, const Byte* pixels, const DacTable& dac, 
               std::string& error);
 
 // The run ended at `end_ms`: the last image lasts until then (at least 2 cs),
-// the file is completed and everything is written to the fd. Frames after
+// the file is completed and everything is written to it. Frames after
 // the last tick (less than 20 ms after it) are not shown. A recording that
 // saw no frame becomes one black image of 2 cs. Frees the recording, also on
 // failure (false with a reason).

@@ -8,6 +8,7 @@
 #include "graph/pc/record/gif.hpp"
 #include "graph/pc/core/internal.hpp"
 #include "graph/pc/core/model.hpp"
+#include "graph/pc/os/process.hpp"
 #include "graph/pc/record/png.hpp"
 
 namespace pc {
@@ -26,7 +27,7 @@ bool Encode(const std::string& path, std::vector<Byte>& out, std::string& error)
 bool StartMovie(Movie& movie, const std::string& path, std::string& error)
 {
     if (!BeginFile(path, movie.file, error)) return false;
-    movie.gif = GifStart(movie.file.fd, error);
+    movie.gif = GifStart(movie.file.out, error);
     if (movie.gif) return true;
     AbandonFile(movie.file);
     return false;

@@ -11,6 +11,8 @@
 
 #include "graph/pc/core/internal.hpp"
 #include "graph/pc/hosts/win32/win32.hpp"
+#include "graph/pc/os/process.hpp"
+#include "graph/pc/os/windows/wide.hpp"
 #include "graph/pc/present/present.hpp"
 #include "graph/pc/record/png.hpp"
 
@@ -31,14 +33,6 @@ void Lose(const char* why)
     std::snprintf(win.reason, sizeof win.reason, "%s", why);
     win.lost.store(true, std::memory_order_release);
     WakeProgram();
-}
-
-std::wstring Wide(const std::string& utf8)
-{
-    const int n = MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), nullptr, 0);
-    std::wstring out(std::size_t(n > 0 ? n : 0), L'\0');
-    if (n > 0) MultiByteToWideChar(CP_UTF8, 0, utf8.data(), int(utf8.size()), out.data(), n);
-    return out;
 }
 
 void Draw(HDC dc, const Picture& p)

@@ -1,4 +1,4 @@
-// Windows: the console's events (Ctrl+C, Ctrl+Break, close) and keys.
+// Windows: what the console gives the rest of os/windows/ and the window host.
 #pragma once
 
 #include <windows.h>
@@ -7,8 +7,9 @@
 
 namespace pc {
 
-// An event, set at each console event, that ends SleepUntil early; null
-// before CatchQuitSignals.
+// An event set at each console event (Ctrl+C, Ctrl+Break, close), which
+// ends SleepUntil early as a signal ends a sleep on Linux; null until
+// CatchEndSignals.
 HANDLE ConsoleEventArrived();
 
 // The PC's scan code of an extended key (the cursor, editing and function

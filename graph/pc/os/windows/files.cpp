@@ -9,8 +9,6 @@
 #define _CRT_RAND_S
 #include "graph/pc/os/files.hpp"
 
-#include <fcntl.h>
-#include <io.h>
 #include <windows.h>
 
 #include <cerrno>
@@ -19,17 +17,19 @@
 #include <mutex>
 #include <vector>
 
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/quote.hpp"
 #include "graph/pc/os/windows/wide.hpp"
 #include "graph/pc/os/write.hpp"
 
 namespace pc {
 
 bool nameless_files_fail_for_test = false;
-const char* const PathSeparators = "/\\";
-const std::size_t MostNameBytes = 255, MostPathBytes = 32767;
+
 
 namespace {
+
+constexpr const char* Separators = "/\\";
+constexpr std::size_t MostNameBytes = 255, MostPathBytes = 32767;
 
 // The temporary files that have a name, to be removed at exit and from the
 // console's handler (a thread of the system's).
@@ -120,10 +120,8 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
             if (nameless_files_fail_for_test || !DeleteOnClose(h, true)) {
                 // Without the mark, a killed run leaves the file: the next run's start removes it.
             }
-            file.fd = _open_osfhandle(intptr_t(h), _O_WRONLY | _O_BINARY);
-            if (file.fd >= 0) return true;
-            CloseHandle(h);
-            DeleteFileW(Wide(file.temporary).c_str());
+            file.out.raw = std::intptr_t(h);
+            return true;
         }
         const DWORD e = GetLastError();
         Release(file.slot);
@@ -137,7 +135,7 @@ bool WriteWhole(const std::string& path, const void* data, std::size_t size, boo
 {
     PendingFile file;
     if (!BeginFile(path, file, error)) return false;
-    if (WriteAll(file.fd, data, size) < size) {
+    if (WriteAll(file.out, data, size) < size) {
         const int cause = errno;
         AbandonFile(file);
         return Fail(error, "cannot write " + Quoted(path), cause);
@@ -149,7 +147,7 @@ bool WriteWhole(const std::string& path, const void* data, std::size_t size, boo
     return false;
 }
 
-std::size_t LastSeparator(const std::string& path) { return path.find_last_of(PathSeparators); }
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of(Separators); }
 
 }  // namespace
 
@@ -170,7 +168,7 @@ std::string BaseNameOf(const std::string& path)
 bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
 {
     file = PendingFile{};
-    if (path.empty() || std::strchr(PathSeparators, path.back()))
+    if (path.empty() || std::strchr(Separators, path.back()))
         return Fail(error, Quoted(path) + " is not a file name", EINVAL);
     if (BaseNameOf(path).size() + TemporarySuffixLength > MostNameBytes ||
         path.size() + TemporarySuffixLength > MostPathBytes)
@@ -181,14 +179,14 @@ bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
 
 bool CommitFile(PendingFile& file, bool replace, std::string& error)
 {
-    if (file.fd >= 0) {
-        const HANDLE h = HANDLE(_get_osfhandle(file.fd));
+    if (file.out.IsOpen()) {
+        const HANDLE h = HANDLE(file.out.raw);
         const bool flushed = FlushFileBuffers(h);
         const DWORD flush_error = GetLastError();
         DeleteOnClose(h, false);
-        const int closed = _close(file.fd);
-        file.fd = -1;
-        if (!flushed || closed != 0) {
+        const bool closed = CloseHandle(h);
+        file.out = {};
+        if (!flushed || !closed) {
             AbandonFile(file);
             return Fail(error, "cannot write " + Quoted(file.path), flushed ? EIO : ErrnoOf(flush_error));
         }
@@ -227,8 +225,8 @@ bool CommitFile(PendingFile& file, bool replace, std::string& error)
 
 void AbandonFile(PendingFile& file)
 {
-    if (file.fd >= 0) _close(file.fd);  // marked: the system deletes it
-    file.fd = -1;
+    if (file.out.IsOpen()) CloseHandle(HANDLE(file.out.raw));  // marked: the system deletes it
+    file.out = {};
     if (file.slot >= 0) DeleteFileW(Wide(file.temporary).c_str());
     Release(file.slot);
 }
@@ -295,40 +293,97 @@ bool CanMakeFileIn(const std::string& folder, std::string& error)
     return true;
 }
 
-int OpenOutput(const std::string& path, std::string& error)
+Handle OpenOutput(const std::string& path, std::string& error)
 {
     const DWORD a = Attributes(path);
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
         error = Quoted(path) + " is a symbolic link; name the file itself";
         errno = ELOOP;
-        return -1;
+        return {};
     }
     if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY)) {
         error = Quoted(path) + " is a folder; name a file";
         errno = EISDIR;
-        return -1;
+        return {};
     }
     const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, CREATE_ALWAYS, FILE_ATTRIBUTE_NORMAL, nullptr);
-    const int fd = h == INVALID_HANDLE_VALUE ? -1 : _open_osfhandle(intptr_t(h), _O_WRONLY | _O_BINARY);
-    if (fd >= 0) return fd;
-    const int cause = h == INVALID_HANDLE_VALUE ? ErrnoOf(GetLastError()) : EMFILE;
-    if (h != INVALID_HANDLE_VALUE) CloseHandle(h);
+    if (h != INVALID_HANDLE_VALUE) return {std::intptr_t(h)};
+    const int cause = ErrnoOf(GetLastError());
     error = "cannot write " + Quoted(path) + ": " + std::strerror(cause);
     errno = cause;
-    return -1;
+    return {};
 }
 
 bool WriteOutput(const std::string& path, std::string_view text, std::string& error)
 {
-    const int fd = OpenOutput(path, error);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, text.data(), text.size(), OutputStallMs) == text.size();
+    const Handle out = OpenOutput(path, error);
+    if (!out.IsOpen()) return false;
+    const bool written = WriteAll(out, text.data(), text.size(), OutputStallMs) == text.size();
     const int cause = errno;
-    const bool closed = _close(fd) == 0;
+    const bool closed = CloseHandle(HANDLE(out.raw));
     if (written && closed) return true;
-    error = "cannot write " + Quoted(path) + ": " + std::strerror(written ? errno : cause);
+    error = "cannot write " + Quoted(path) + ": " + std::strerror(written ? EIO : cause);
     return false;
+}
+
+bool CanWriteOutput(const std::string& path, std::string& error)
+{
+    const DWORD a = Attributes(path);
+    const DWORD cause = a == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
+    if (std::strchr(Separators, path.back()) || (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))) {
+        error = Quoted(path) + " is a folder; name a file";
+        return false;
+    }
+    if (BaseNameOf(path).size() > MostNameBytes || path.size() > MostPathBytes) {
+        error = "the name " + Quoted(path) + " is too long";
+        return false;
+    }
+    if (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_REPARSE_POINT)) {
+        error = Quoted(path) + " is a symbolic link; name the file itself";
+        return false;
+    }
+    if (a != INVALID_FILE_ATTRIBUTES) {
+        const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE,
+                                     FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr, OPEN_EXISTING,
+                                     FILE_ATTRIBUTE_NORMAL, nullptr);
+        if (h != INVALID_HANDLE_VALUE) {
+            CloseHandle(h);
+            return true;
+        }
+        error = Quoted(path) + " cannot be written";
+        return false;
+    }
+    if (cause != ERROR_FILE_NOT_FOUND) {
+        error = "cannot write " + Quoted(path) + ": " + std::strerror(ErrnoOf(cause));
+        return false;
+    }
+    return CanMakeFileIn(FolderOf(path), error);
+}
+
+int MakeFolder(const std::string& path)
+{
+    return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : ErrnoOf(GetLastError());
+}
+
+void RemoveFolder(const std::string& path) { RemoveDirectoryW(Wide(path).c_str()); }
+
+bool IsFolder(const std::string& path)
+{
+    const DWORD a = Attributes(path);
+    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
+}
+
+std::optional<FolderId> FolderIdOf(const std::string& path)
+{
+    const HANDLE h = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return std::nullopt;
+    BY_HANDLE_FILE_INFORMATION info{};
+    const bool ok = GetFileInformationByHandle(h, &info);
+    CloseHandle(h);
+    if (!ok) return std::nullopt;
+    return FolderId{info.dwVolumeSerialNumber, std::uint64_t(info.nFileIndexHigh) << 32 | info.nFileIndexLow};
 }
 
 void RemoveTemporaries()
@@ -337,57 +392,6 @@ void RemoveTemporaries()
     if (!l) return;
     for (const std::string& name : slots)
         if (!name.empty()) DeleteFileW(Wide(name).c_str());
-}
-
-PathKind KindOf(const std::string& path, int& cause)
-{
-    const DWORD a = Attributes(path);
-    if (a == INVALID_FILE_ATTRIBUTES) {
-        cause = ErrnoOf(GetLastError());
-        return PathKind::Missing;
-    }
-    cause = 0;
-    if (a & FILE_ATTRIBUTE_REPARSE_POINT) return PathKind::Link;
-    if (a & FILE_ATTRIBUTE_DIRECTORY) return PathKind::Folder;
-    if (a & FILE_ATTRIBUTE_DEVICE) return PathKind::Other;
-    return PathKind::File;
-}
-
-bool IsFolder(const std::string& path)
-{
-    const DWORD a = Attributes(path);
-    return a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY);
-}
-
-bool MakeFolder(const std::string& path)
-{
-    if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return true;
-    errno = ErrnoOf(GetLastError());
-    return false;
-}
-
-void RemoveFolder(const std::string& path) { RemoveDirectoryW(Wide(path).c_str()); }
-
-bool Writable(const std::string& path)
-{
-    const HANDLE h = CreateFileW(Wide(path).c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    CloseHandle(h);
-    return true;
-}
-
-bool FolderIdentity(const std::string& path, unsigned long long (&id)[2])
-{
-    const HANDLE h = CreateFileW(Wide(path).c_str(), 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                 OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return false;
-    BY_HANDLE_FILE_INFORMATION info{};
-    const bool ok = GetFileInformationByHandle(h, &info);
-    CloseHandle(h);
-    id[0] = info.dwVolumeSerialNumber;
-    id[1] = (unsigned long long)info.nFileIndexHigh << 32 | info.nFileIndexLow;
-    return ok;
 }
 
 }  // namespace pc

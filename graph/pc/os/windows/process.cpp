@@ -1,44 +1,118 @@
-// The process's life on Windows. The console's events come on a thread of
-// the system's; the close of the console, a logoff or a shutdown end the
-// process when the handler returns, so there the handler waits (the system
-// allows some seconds) for the program to end after its frame.
+// The process's life on Windows. The console's events (Ctrl+C, Ctrl+Break,
+// the console closed, a logoff or shutdown) stand for the signals: SIGINT,
+// SIGBREAK and SIGTERM. They come on a thread of the system's; after a
+// close, logoff or shutdown the system ends the process when the handler
+// returns, so there the handler waits (the system allows some seconds) for
+// the program to end after its frame.
 #include "graph/pc/os/process.hpp"
 
 #include <windows.h>
 
 #include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
 
 #include "graph/pc/os/windows/console.hpp"
+#include "graph/pc/os/windows/wide.hpp"
 
 namespace pc {
 namespace {
 
-void (*quit_handler)(int) = nullptr;
+void (*end_signal_handler)(int) = nullptr;
+void (*exit_handler)(int) = nullptr;
+int noted_status = 0;
 HANDLE console_event = nullptr;
 
 BOOL WINAPI OnConsoleEvent(DWORD type)
 {
     const int signo = type == CTRL_C_EVENT ? SIGINT : type == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM;
     if (console_event) SetEvent(console_event);
-    if (quit_handler) quit_handler(signo);
+    if (end_signal_handler) end_signal_handler(signo);
     if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) Sleep(INFINITE);
     return TRUE;
 }
 
+void OnExitNoted() { exit_handler(noted_status); }
+
+// The environment as UTF-8, read once from the wide one.
+struct Utf8Environment {
+    std::vector<std::string> entries;
+    std::vector<const char*> pointers;
+    Utf8Environment()
+    {
+        if (wchar_t* block = GetEnvironmentStringsW()) {
+            for (const wchar_t* at = block; *at; at += std::wcslen(at) + 1)
+                if (*at != L'=') entries.push_back(Utf8(at));  // "=C:=C:\..." are the shell's own
+            FreeEnvironmentStringsW(block);
+        }
+        for (const std::string& e : entries) pointers.push_back(e.c_str());
+        pointers.push_back(nullptr);
+    }
+};
+const Utf8Environment& TheEnvironment()
+{
+    static const Utf8Environment e;
+    return e;
+}
+
 }  // namespace
 
-void OpenStandardStreams() {}  // a missing stream is no descriptor of the C runtime's: nothing takes its number
+void OpenStandardStreams() {}  // a missing stream is no descriptor: no file of ours can take its place
 
-void CatchQuitSignals(void (*handler)(int))
+bool StandardInputIsTerminal()
 {
-    quit_handler = handler;
+    DWORD mode;
+    return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode);
+}
+
+void CatchEndSignals(void (*handler)(int))
+{
+    end_signal_handler = handler;
     if (!console_event) console_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
-void EndBySignal(int signo)
+int HangUpSignal() { return SIGTERM; }  // the console closed
+
+// No signal to send again: the process ends at once, as a signal would end
+// it, with the status a shell shows for one.
+void ResendSignal(int signo) { TerminateProcess(GetCurrentProcess(), UINT(128 + signo)); }
+
+void AtExitWithStatus(void (*handler)(int status))
 {
-    TerminateProcess(GetCurrentProcess(), UINT(128 + signo));
+    exit_handler = handler;
+    std::atexit(OnExitNoted);
+}
+
+void NoteExitStatus(int status) { noted_status = status; }
+
+void EndProcessNow(int status)
+{
+    TerminateProcess(GetCurrentProcess(), UINT(status));
+    std::_Exit(status);
+}
+
+std::string ProgramName()
+{
+    wchar_t path[32768];
+    const DWORD n = GetModuleFileNameW(nullptr, path, 32768);
+    if (n == 0 || n >= 32768) return "pcgraph";
+    std::string name = Utf8(path);
+    name = name.substr(name.find_last_of("/\\") + 1);
+    if (name.size() > 4 && _stricmp(name.c_str() + name.size() - 4, ".exe") == 0) name.resize(name.size() - 4);
+    return name;
+}
+
+const char* const* Environment() { return TheEnvironment().pointers.data(); }
+
+const char* EnvironmentValue(const char* name)
+{
+    const std::size_t n = std::strlen(name);
+    for (const std::string& e : TheEnvironment().entries)
+        if (e.size() > n && e[n] == '=' && _strnicmp(e.c_str(), name, n) == 0) return e.c_str() + n + 1;
+    return nullptr;
 }
 
 HANDLE ConsoleEventArrived() { return console_event; }

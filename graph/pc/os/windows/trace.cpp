@@ -1,3 +1,6 @@
+// The trace on Windows: as on Linux (os/posix/trace.cpp), the file through
+// its handle; the console's handler, on a thread of its own, writes out the
+// rest at a second Ctrl+C.
 #include "graph/pc/os/trace.hpp"
 
 #include <algorithm>
@@ -5,15 +8,30 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
-#include <unistd.h>
+#include <windows.h>
 
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/quote.hpp"
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
+
+HANDLE Of(const TraceFile& t) { return HANDLE(t.out.raw); }
+
+// The file cut to `size` bytes (a pipe or the console keeps what it took).
+void CutTo(const TraceFile& t, long long size)
+{
+    LARGE_INTEGER at;
+    at.QuadPart = size;
+    if (GetFileType(Of(t)) == FILE_TYPE_DISK && SetFilePointerEx(Of(t), at, nullptr, FILE_BEGIN)) SetEndOfFile(Of(t));
+}
+
+long long Offset(const TraceFile& t)
+{
+    LARGE_INTEGER zero{}, at{};
+    return SetFilePointerEx(Of(t), zero, &at, FILE_CURRENT) ? at.QuadPart : -1;
+}
 
 // After a write that failed once `in_file` bytes of the buffer were in the
 // file: the file is cut back to the end of its last whole line (a regular
@@ -26,7 +44,7 @@ void KeepWholeLines(TraceFile& t, long long in_file)
             keep = i;
             break;
         }
-    if (keep < in_file) (void)ftruncate(t.fd, t.position + keep);
+    if (keep < in_file) CutTo(t, t.position + keep);
 }
 
 // Writes buffer[written, used); false on the first error.
@@ -35,7 +53,7 @@ bool Flush(TraceFile& t)
     const std::size_t want = std::size_t(t.used - t.written);
     if (want > 0) {
         t.writing = 1;
-        const std::size_t n = WriteAll(t.fd, t.buffer + t.written, want, TraceStallMs, &t.written);
+        const std::size_t n = WriteAll(t.out, t.buffer + t.written, want, TraceStallMs, &t.written);
         const int cause = errno;
         t.writing = 0;
         if (n < want) {
@@ -54,8 +72,8 @@ bool Flush(TraceFile& t)
 
 void Fail(TraceFile& t)
 {
-    close(t.fd);
-    t.fd = -1;
+    CloseHandle(Of(t));
+    t.out = {};
     t.used = 0;
     t.written = 0;
 }
@@ -75,19 +93,19 @@ std::size_t Digits(unsigned long long v, char* out)
 
 bool TraceOpen(TraceFile& t, const std::string& path, bool live, std::string& error)
 {
-    t.fd = OpenOutput(path, error);
+    t.out = OpenOutput(path, error);
     t.live = live;
     t.error = 0;
     t.used = 0;
     t.written = 0;
     t.writing = 0;
     t.position = 0;
-    return t.fd >= 0;
+    return t.out.IsOpen();
 }
 
 bool TraceLine(TraceFile& t, std::uint64_t ms, const char* format, va_list args)
 {
-    if (t.fd < 0) return true;
+    if (!t.out.IsOpen()) return true;
     char line[512];
     int n = std::snprintf(line, sizeof line, "%llu ", static_cast<unsigned long long>(ms));
     const int text = std::vsnprintf(line + n, sizeof line - std::size_t(n) - 1, format, args);
@@ -106,18 +124,18 @@ bool TraceLine(TraceFile& t, std::uint64_t ms, const char* format, va_list args)
 
 bool TraceAtPause(TraceFile& t)
 {
-    if (t.fd < 0 || !t.live || Flush(t)) return true;
+    if (!t.out.IsOpen() || !t.live || Flush(t)) return true;
     Fail(t);
     return false;
 }
 
 bool TraceClose(TraceFile& t)
 {
-    if (t.fd < 0) return true;
+    if (!t.out.IsOpen()) return true;
     const bool flushed = Flush(t);
-    const int closed = close(t.fd);
-    if (flushed && closed != 0) t.error = errno;
-    t.fd = -1;
+    const int closed = CloseHandle(Of(t)) ? 0 : -1;
+    if (flushed && closed != 0) t.error = EIO;
+    t.out = {};
     t.used = 0;
     t.written = 0;
     return flushed && closed == 0;
@@ -133,12 +151,12 @@ std::string TraceFailure(const TraceFile& t, const std::string& path)
 
 void TraceEndFromSignal(TraceFile& t, int signo)
 {
-    if (t.fd < 0) return;
+    if (!t.out.IsOpen()) return;
     const int used = t.used;
     int from = std::min(int(t.written), used);
     if (t.writing) {
         // Interrupted inside write(2): the file's offset tells how far it got.
-        const off_t at = lseek(t.fd, 0, SEEK_CUR);
+        const long long at = Offset(t);
         if (at >= 0 && at - t.position > from) from = int(std::min<long long>(used, at - t.position));
     }
     char last[64];
@@ -151,11 +169,11 @@ void TraceEndFromSignal(TraceFile& t, int signo)
     std::memcpy(last + n, end, sizeof end - 1);
     n += sizeof end - 1;
     const std::size_t rest = std::size_t(used - from);
-    const std::size_t done = WriteAll(t.fd, t.buffer + from, rest, TraceStallInSignalMs);
+    const std::size_t done = WriteAll(t.out, t.buffer + from, rest, TraceStallInSignalMs);
     if (done < rest) KeepWholeLines(t, from + (long long)done);
-    else if (WriteAll(t.fd, last, n, TraceStallInSignalMs) < n) (void)ftruncate(t.fd, t.position + used);
-    close(t.fd);
-    t.fd = -1;
+    else if (WriteAll(t.out, last, n, TraceStallInSignalMs) < n) CutTo(t, t.position + used);
+    CloseHandle(Of(t));
+    t.out = {};
 }
 
 }  // namespace pc

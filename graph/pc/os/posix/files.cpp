@@ -13,7 +13,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/quote.hpp"
 #include "graph/pc/os/write.hpp"
 
 namespace pc {
@@ -118,9 +118,9 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
 {
     file.path = path;
 #ifdef O_TMPFILE
-    file.fd = nameless_files_fail_for_test ? -1 : open(Folder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
-    if (file.fd >= 0) {
-        (void)flock(file.fd, LOCK_EX | LOCK_NB);  // held under the name it may get
+    file.out.raw = nameless_files_fail_for_test ? -1 : open(Folder(path).c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+    if (file.out.raw >= 0) {
+        (void)flock(int(file.out.raw), LOCK_EX | LOCK_NB);  // held under the name it may get
         file.temporary.clear();
         return true;
     }
@@ -132,9 +132,9 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
         file.temporary = path + suffix;
         file.slot = Claim(file.temporary);
         if (file.slot < 0) return Fail(error, "cannot write " + Quoted(path) + ": too many files at once", EMFILE);
-        file.fd = open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
-        if (file.fd >= 0) {
-            (void)flock(file.fd, LOCK_EX | LOCK_NB);  // new: no one else has it; held while we live
+        file.out.raw = open(file.temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC | O_NOCTTY, 0666);
+        if (file.out.raw >= 0) {
+            (void)flock(int(file.out.raw), LOCK_EX | LOCK_NB);  // new: no one else has it; held while we live
             return true;
         }
         const int cause = errno;
@@ -149,7 +149,7 @@ bool WriteWhole(const std::string& path, const void* data, std::size_t size, boo
 {
     PendingFile file;
     if (!BeginFile(path, file, error)) return false;
-    if (WriteAll(file.fd, data, size) < size) {
+    if (WriteAll(file.out, data, size) < size) {
         const int cause = errno;
         AbandonFile(file);
         return Fail(error, "cannot write " + Quoted(path), cause);
@@ -178,7 +178,7 @@ namespace {
 // Gives an unnamed file its temporary name, beside the target.
 bool NameTemporary(PendingFile& file, std::string& error)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(file.fd);
+    const std::string self = "/proc/self/fd/" + std::to_string(file.out.raw);
     for (int attempt = 0; attempt < 100; ++attempt) {
         char suffix[] = ".part-XXXXXX";
         RandomName(suffix + 6);
@@ -190,14 +190,14 @@ bool NameTemporary(PendingFile& file, std::string& error)
         Release(file.slot);
         file.temporary.clear();
         if (cause != EEXIST) {
-            close(file.fd);
-            file.fd = -1;
+            close(int(file.out.raw));
+            file.out.raw = -1;
             return Fail(error, "cannot write " + Quoted(file.path), cause);
         }
     }
     file.temporary.clear();
-    close(file.fd);
-    file.fd = -1;
+    close(int(file.out.raw));
+    file.out.raw = -1;
     return Fail(error, "cannot write " + Quoted(file.path), EEXIST);
 }
 
@@ -207,9 +207,9 @@ bool CommitFile(PendingFile& file, bool replace, std::string& error)
 {
     if (file.temporary.empty() && !NameTemporary(file, error)) return false;
     // Closed already when an earlier commit found the name taken.
-    const int closed = file.fd >= 0 ? close(file.fd) : 0;
+    const int closed = file.out.raw >= 0 ? close(int(file.out.raw)) : 0;
     const int close_cause = errno;
-    file.fd = -1;
+    file.out.raw = -1;
     if (closed != 0) {
         AbandonFile(file);
         return Fail(error, "cannot write " + Quoted(file.path), close_cause);
@@ -253,8 +253,8 @@ bool CommitFile(PendingFile& file, bool replace, std::string& error)
 
 void AbandonFile(PendingFile& file)
 {
-    if (file.fd >= 0) close(file.fd);
-    file.fd = -1;
+    if (file.out.raw >= 0) close(int(file.out.raw));
+    file.out.raw = -1;
     if (file.slot >= 0) unlink(file.temporary.c_str());
     Release(file.slot);
 }
@@ -322,10 +322,10 @@ bool CanMakeFileIn(const std::string& folder, std::string& error)
     return true;
 }
 
-int OpenOutput(const std::string& path, std::string& error)
+Handle OpenOutput(const std::string& path, std::string& error)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
-    if (fd >= 0) return fd;
+    if (fd >= 0) return {fd};
     const int cause = errno;
     struct stat st {};
     const bool known = lstat(path.c_str(), &st) == 0;
@@ -338,35 +338,53 @@ int OpenOutput(const std::string& path, std::string& error)
     else
         error = "cannot write " + Quoted(path) + ": " + std::strerror(cause);
     errno = cause;
-    return -1;
+    return {};
 }
 
 bool WriteOutput(const std::string& path, std::string_view text, std::string& error)
 {
-    const int fd = OpenOutput(path, error);
-    if (fd < 0) return false;
-    const bool written = WriteAll(fd, text.data(), text.size(), OutputStallMs) == text.size();
+    const Handle out = OpenOutput(path, error);
+    if (!out.IsOpen()) return false;
+    const bool written = WriteAll(out, text.data(), text.size(), OutputStallMs) == text.size();
     const int cause = errno;
-    const bool closed = close(fd) == 0;
+    const bool closed = close(int(out.raw)) == 0;
     if (written && closed) return true;
     error = "cannot write " + Quoted(path) + ": " + (written ? std::strerror(errno) : std::strerror(cause));
     return false;
 }
 
-const char* const PathSeparators = "/";
-const std::size_t MostNameBytes = NAME_MAX, MostPathBytes = PATH_MAX - 1;
-
-PathKind KindOf(const std::string& path, int& cause)
+bool CanWriteOutput(const std::string& path, std::string& error)
 {
     struct stat st {};
-    if (lstat(path.c_str(), &st) != 0) {
-        cause = errno;
-        return PathKind::Missing;
+    const bool exists = lstat(path.c_str(), &st) == 0;
+    const int cause = errno;
+    if (path.back() == '/' || (exists && S_ISDIR(st.st_mode))) {
+        error = Quoted(path) + " is a folder; name a file";
+        return false;
     }
-    cause = 0;
-    return S_ISREG(st.st_mode) ? PathKind::File : S_ISDIR(st.st_mode) ? PathKind::Folder
-           : S_ISLNK(st.st_mode) ? PathKind::Link : PathKind::Other;
+    if (BaseNameOf(path).size() > NAME_MAX || path.size() >= PATH_MAX) {
+        error = "the name " + Quoted(path) + " is too long";
+        return false;
+    }
+    if (exists && S_ISLNK(st.st_mode)) {
+        error = Quoted(path) + " is a symbolic link; name the file itself";
+        return false;
+    }
+    if (exists) {
+        if (access(path.c_str(), W_OK) == 0) return true;
+        error = Quoted(path) + " cannot be written";
+        return false;
+    }
+    if (cause != ENOENT) {
+        error = "cannot write " + Quoted(path) + ": " + std::strerror(cause);
+        return false;
+    }
+    return CanMakeFileIn(FolderOf(path), error);
 }
+
+int MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+
+void RemoveFolder(const std::string& path) { rmdir(path.c_str()); }
 
 bool IsFolder(const std::string& path)
 {
@@ -374,19 +392,11 @@ bool IsFolder(const std::string& path)
     return stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-bool MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0; }
-
-void RemoveFolder(const std::string& path) { rmdir(path.c_str()); }
-
-bool Writable(const std::string& path) { return access(path.c_str(), W_OK) == 0; }
-
-bool FolderIdentity(const std::string& path, unsigned long long (&id)[2])
+std::optional<FolderId> FolderIdOf(const std::string& path)
 {
     struct stat st {};
-    if (stat(path.c_str(), &st) != 0) return false;
-    id[0] = (unsigned long long)st.st_dev;
-    id[1] = (unsigned long long)st.st_ino;
-    return true;
+    if (stat(path.c_str(), &st) != 0) return std::nullopt;
+    return FolderId{std::uint64_t(st.st_dev), std::uint64_t(st.st_ino)};
 }
 
 void RemoveTemporaries()

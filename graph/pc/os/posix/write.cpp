@@ -17,8 +17,9 @@ long long NowMs()
 
 }  // namespace
 
-std::size_t WriteAll(int fd, const void* data, std::size_t size, int stall_ms, volatile std::sig_atomic_t* progress)
+std::size_t WriteAll(Handle out_file, const void* data, std::size_t size, int stall_ms, volatile std::sig_atomic_t* progress)
 {
+    const int fd = int(out_file.raw);
     const char* p = static_cast<const char*>(data);
     std::size_t done = 0;
     long long deadline = -1;  // while stalled: when to give up
