@@ -2,6 +2,7 @@
 // settings and the terminal's keys.
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <map>
 #include <string>
 #include <vector>
@@ -282,7 +283,8 @@ TEST(Settings, ValuesInErrorsAreQuotedOnOneShortLine)
 TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
 {
     const std::string dir = testing::TempDir() + "pcpaths/";
-    std::system(("rm -rf " + dir + " && mkdir -p " + dir).c_str());
+    std::filesystem::remove_all(dir);
+    std::filesystem::create_directories(dir);
     pc::Settings s;
     std::string error;
     std::vector<std::string> made;
@@ -290,17 +292,17 @@ TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
     s.screenshot = dir + "missing/s.png";
     EXPECT_FALSE(pc::CheckPaths(s, made, error));
     EXPECT_EQ(error.rfind("PCHOST_SCREENSHOT", 0), 0u) << error;
-    EXPECT_NE(std::system(("test -e " + dir + "a").c_str()), 0) << "what the check made is gone when it fails";
+    EXPECT_FALSE(std::filesystem::exists(dir + "a")) << "what the check made is gone when it fails";
 
     s.screenshot = dir + "a/b/c/s.png";  // inside the folder it makes
     s.trace = dir + "t";
     ASSERT_TRUE(pc::CheckPaths(s, made, error)) << error;
     EXPECT_EQ(made, (std::vector<std::string>{dir + "a", dir + "a/b", dir + "a/b/c"})) << "made with its parents";
-    EXPECT_EQ(std::system(("test -d " + dir + "a/b/c").c_str()), 0);
-    EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + "a/b/c)\"").c_str()), 0) << "the probe is gone";
-    EXPECT_NE(std::system(("test -e " + dir + "t").c_str()), 0);
+    EXPECT_TRUE(std::filesystem::is_directory(dir + "a/b/c"));
+    EXPECT_TRUE(std::filesystem::is_empty(dir + "a/b/c")) << "the probe is gone";
+    EXPECT_FALSE(std::filesystem::exists(dir + "t"));
     pc::RemoveFolders(made);
-    EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + ")\"").c_str()), 0) << "what the check made is gone again";
+    EXPECT_TRUE(std::filesystem::is_empty(dir)) << "what the check made is gone again";
 }
 
 std::vector<std::pair<int, int>> decoded;

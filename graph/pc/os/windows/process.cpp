@@ -36,24 +36,24 @@ BOOL WINAPI OnConsoleEvent(DWORD type)
 
 void OnExitNoted() { exit_handler(noted_status); }
 
-// The environment as UTF-8, read once from the wide one.
+// The environment as UTF-8, read again from the wide one at each call (a
+// test changes it); valid until the next call.
 struct Utf8Environment {
     std::vector<std::string> entries;
     std::vector<const char*> pointers;
-    Utf8Environment()
-    {
-        if (wchar_t* block = GetEnvironmentStringsW()) {
-            for (const wchar_t* at = block; *at; at += std::wcslen(at) + 1)
-                if (*at != L'=') entries.push_back(Utf8(at));  // "=C:=C:\..." are the shell's own
-            FreeEnvironmentStringsW(block);
-        }
-        for (const std::string& e : entries) pointers.push_back(e.c_str());
-        pointers.push_back(nullptr);
-    }
 };
-const Utf8Environment& TheEnvironment()
+Utf8Environment& ReadEnvironment()
 {
-    static const Utf8Environment e;
+    static Utf8Environment e;
+    e.entries.clear();
+    e.pointers.clear();
+    if (wchar_t* block = GetEnvironmentStringsW()) {
+        for (const wchar_t* at = block; *at; at += std::wcslen(at) + 1)
+            if (*at != L'=') e.entries.push_back(Utf8(at));  // "=C:=C:\..." are the shell's own
+        FreeEnvironmentStringsW(block);
+    }
+    for (const std::string& entry : e.entries) e.pointers.push_back(entry.c_str());
+    e.pointers.push_back(nullptr);
     return e;
 }
 
@@ -105,13 +105,17 @@ std::string ProgramName()
     return name;
 }
 
-const char* const* Environment() { return TheEnvironment().pointers.data(); }
+const char* const* Environment() { return ReadEnvironment().pointers.data(); }
 
 const char* EnvironmentValue(const char* name)
 {
+    static std::string value;  // getenv's contract: valid until the next call
     const std::size_t n = std::strlen(name);
-    for (const std::string& e : TheEnvironment().entries)
-        if (e.size() > n && e[n] == '=' && _strnicmp(e.c_str(), name, n) == 0) return e.c_str() + n + 1;
+    for (const std::string& e : ReadEnvironment().entries)
+        if (e.size() > n && e[n] == '=' && _strnicmp(e.c_str(), name, n) == 0) {
+            value = e.substr(n + 1);
+            return value.c_str();
+        }
     return nullptr;
 }
 
