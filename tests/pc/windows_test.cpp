@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include "graph/pc/core/settings.hpp"
 #include "graph/pc/hosts/win32/win32.hpp"
 #include "graph/pc/os/clock.hpp"
 #include "graph/pc/os/files.hpp"
@@ -130,6 +131,22 @@ TEST(WindowsFiles, LeftTemporariesOfGoneRunsAreRemoved)
     EXPECT_EQ(names.size(), 1u);
     pc::AbandonFile(held);
     EXPECT_TRUE(FolderNames(dir).empty());
+}
+
+TEST(WindowsFiles, ARecordFolderIsMadeOnADriveWithItsParents)
+{
+    std::string dir = FreshFolder("drive");
+    for (char& c : dir)
+        if (c == '/') c = '\\';
+    pc::Settings s;
+    s.record_dir = "Z:" + dir + "\\a\\b";  // wine's drive for the root of Linux's files
+    std::vector<std::string> made;
+    std::string error;
+    ASSERT_TRUE(pc::CheckPaths(s, made, error)) << error;
+    EXPECT_EQ(made, (std::vector<std::string>{"Z:" + dir + "\\a", s.record_dir}));
+    EXPECT_TRUE(pc::IsFolder(s.record_dir));
+    pc::RemoveFolders(made);
+    EXPECT_FALSE(pc::IsFolder("Z:" + dir + "\\a"));
 }
 
 TEST(WindowsProcess, SettingsAreReadAsUtf8)

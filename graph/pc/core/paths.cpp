@@ -28,9 +28,9 @@ bool FrameName(std::string_view name)
 // mkdir -p: makes the folders of `path` that are missing, noting each in `made`.
 bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& error)
 {
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
+    for (std::size_t end = path.find_first_of(PathSeparators, 1);; end = path.find_first_of(PathSeparators, end + 1)) {
         const std::string prefix = path.substr(0, end);
-        if (!prefix.empty() && prefix.back() != '/') {
+        if (!prefix.empty() && !std::strchr(PathSeparators, prefix.back())) {
             if (const int cause = MakeFolder(prefix); cause == 0) made.push_back(prefix);
             else if (cause != EEXIST) {
                 error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);

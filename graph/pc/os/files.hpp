@@ -56,6 +56,8 @@ bool WriteFileNew(const std::string& path, const void* data, std::size_t size, s
 // or a link, and a temporary file can be made (and is removed) in the folder.
 bool CanWriteFile(const std::string& path, std::string& error);
 
+// The characters that separate the folders of a path: "/", and on Windows "\\" too.
+extern const char* const PathSeparators;
 // The folder of `path` ("." for a bare name) and its last component.
 std::string FolderOf(const std::string& path);
 std::string BaseNameOf(const std::string& path);

@@ -51,6 +51,7 @@ void Release(int& slot)
 }  // namespace
 
 bool nameless_files_fail_for_test = false;
+const char* const PathSeparators = "/";
 
 std::string FolderOf(const std::string& path)
 {

@@ -24,11 +24,11 @@
 namespace pc {
 
 bool nameless_files_fail_for_test = false;
+const char* const PathSeparators = "/\\";
 
 
 namespace {
 
-constexpr const char* Separators = "/\\";
 constexpr std::size_t MostNameBytes = 255, MostPathBytes = 32767;
 
 // The temporary files that have a name, to be removed at exit and from the
@@ -147,7 +147,7 @@ bool WriteWhole(const std::string& path, const void* data, std::size_t size, boo
     return false;
 }
 
-std::size_t LastSeparator(const std::string& path) { return path.find_last_of(Separators); }
+std::size_t LastSeparator(const std::string& path) { return path.find_last_of(PathSeparators); }
 
 }  // namespace
 
@@ -168,7 +168,7 @@ std::string BaseNameOf(const std::string& path)
 bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
 {
     file = PendingFile{};
-    if (path.empty() || std::strchr(Separators, path.back()))
+    if (path.empty() || std::strchr(PathSeparators, path.back()))
         return Fail(error, Quoted(path) + " is not a file name", EINVAL);
     if (BaseNameOf(path).size() + TemporarySuffixLength > MostNameBytes ||
         path.size() + TemporarySuffixLength > MostPathBytes)
@@ -331,7 +331,7 @@ bool CanWriteOutput(const std::string& path, std::string& error)
 {
     const DWORD a = Attributes(path);
     const DWORD cause = a == INVALID_FILE_ATTRIBUTES ? GetLastError() : 0;
-    if (std::strchr(Separators, path.back()) || (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))) {
+    if (std::strchr(PathSeparators, path.back()) || (a != INVALID_FILE_ATTRIBUTES && (a & FILE_ATTRIBUTE_DIRECTORY))) {
         error = Quoted(path) + " is a folder; name a file";
         return false;
     }
@@ -363,7 +363,9 @@ bool CanWriteOutput(const std::string& path, std::string& error)
 
 int MakeFolder(const std::string& path)
 {
-    return CreateDirectoryW(Wide(path).c_str(), nullptr) ? 0 : ErrnoOf(GetLastError());
+    if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return 0;
+    const int cause = ErrnoOf(GetLastError());
+    return IsFolder(path) ? EEXIST : cause;  // a drive ("C:") is no folder to make, but there
 }
 
 void RemoveFolder(const std::string& path) { RemoveDirectoryW(Wide(path).c_str()); }
