@@ -32,17 +32,19 @@ namespace {
 constexpr std::size_t MostNameBytes = 255, MostPathBytes = 32767;
 
 // The temporary files that have a name, to be removed at exit and from the
-// console's handler (a thread of the system's).
+// console's handler, which may neither allocate nor wait: the wide names are
+// made here, and the handler passes the table by when it is being changed.
 constexpr int Slots = 16;
 std::mutex slots_lock;
-std::string slots[Slots];
+std::wstring slots[Slots];
 
 int Claim(const std::string& name)
 {
+    std::wstring wide = Wide(name);
     std::lock_guard l(slots_lock);
     for (int i = 0; i < Slots; ++i)
         if (slots[i].empty()) {
-            slots[i] = name;
+            slots[i].swap(wide);
             return i;
         }
     return -1;
@@ -51,8 +53,9 @@ int Claim(const std::string& name)
 void Release(int& slot)
 {
     if (slot >= 0) {
+        std::wstring gone;
         std::lock_guard l(slots_lock);
-        slots[slot].clear();
+        slots[slot].swap(gone);
     }
     slot = -1;
 }
@@ -390,10 +393,10 @@ std::optional<FolderId> FolderIdOf(const std::string& path)
 
 void RemoveTemporaries()
 {
-    std::unique_lock l(slots_lock, std::try_to_lock);  // never waits: the handler may have interrupted a claim
+    std::unique_lock l(slots_lock, std::try_to_lock);  // never waits: the handler may have stopped a claim
     if (!l) return;
-    for (const std::string& name : slots)
-        if (!name.empty()) DeleteFileW(Wide(name).c_str());
+    for (const std::wstring& name : slots)
+        if (!name.empty()) DeleteFileW(name.c_str());
 }
 
 }  // namespace pc

@@ -1,9 +1,13 @@
 // The process's life on Windows. The console's events (Ctrl+C, Ctrl+Break,
 // the console closed, a logoff or shutdown) stand for the signals: SIGINT,
-// SIGBREAK and SIGTERM. They come on a thread of the system's; after a
-// close, logoff or shutdown the system ends the process when the handler
-// returns, so there the handler waits (the system allows some seconds) for
-// the program to end after its frame.
+// SIGBREAK and SIGTERM. They come on a thread of the system's, while the
+// program's thread goes on: that thread is suspended while the handler
+// runs, as a signal stops a program on Linux, so the handler sees the
+// trace between two lines (and must not take a lock or allocate, as there).
+// Only then is a sleep cut short. After a close, logoff or shutdown the
+// system ends the process when the handler returns, so there the handler
+// waits (the system allows some seconds) for the program to end after its
+// frame.
 #include "graph/pc/os/process.hpp"
 
 #include <windows.h>
@@ -24,12 +28,15 @@ void (*end_signal_handler)(int) = nullptr;
 void (*exit_handler)(int) = nullptr;
 int noted_status = 0;
 HANDLE console_event = nullptr;
+HANDLE program_thread = nullptr;  // the thread that caught the signals: the program's
 
 BOOL WINAPI OnConsoleEvent(DWORD type)
 {
     const int signo = type == CTRL_C_EVENT ? SIGINT : type == CTRL_BREAK_EVENT ? SIGBREAK : SIGTERM;
-    if (console_event) SetEvent(console_event);
+    const bool stopped = program_thread && SuspendThread(program_thread) != DWORD(-1);
     if (end_signal_handler) end_signal_handler(signo);
+    if (stopped) ResumeThread(program_thread);
+    if (console_event) SetEvent(console_event);
     if (type == CTRL_CLOSE_EVENT || type == CTRL_LOGOFF_EVENT || type == CTRL_SHUTDOWN_EVENT) Sleep(INFINITE);
     return TRUE;
 }
@@ -71,6 +78,9 @@ void CatchEndSignals(void (*handler)(int))
 {
     end_signal_handler = handler;
     if (!console_event) console_event = CreateEventW(nullptr, FALSE, FALSE, nullptr);
+    if (!program_thread)
+        DuplicateHandle(GetCurrentProcess(), GetCurrentThread(), GetCurrentProcess(), &program_thread,
+                        THREAD_SUSPEND_RESUME, FALSE, 0);
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
