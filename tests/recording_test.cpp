@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/pc/record/gif.hpp"
+#include "graph/pc/record/gif/gif.hpp"
 #include "testing/gif_read.hpp"
 #include "testing/png_read.hpp"
 #include "testing/child.hpp"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/pc/core/pc_keys.hpp"
+#include "graph/pc/present/pc_keys.hpp"
 #include "graph/pc/hosts/sdl/sdl.hpp"
 #include "graph/pc/hosts/sdl/keys.hpp"
 #include "graph/pc/present/present.hpp"
@@ -210,7 +210,7 @@ TEST(WindowKeys, EachKeyMeansWhatItSays)
     }
 }
 
-// The window's keys are the one PC key table's (core/pc_keys.hpp): each
+// The window's keys are the one PC key table's (present/pc_keys.hpp): each
 // key of it, by SDL's name for it, gives its character or scan code.
 TEST(WindowKeys, EveryKeyOfThePcKeyTable)
 {

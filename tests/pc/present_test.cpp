@@ -14,14 +14,14 @@ protected:
 
 TEST_F(TypedText, BecomesCodePage437Characters)
 {
-    pc::QueueText("a\xC3\xA9\xE2\x82\xAC\xC3\x9F\xE2\x96\x91");  // a, e acute, euro (none), sharp s, light shade
+    pc::QueueText("a\xC3\xA9\xE2\x82\xAC\xC3\x9F\xE2\x96\x91", pc::QueueKey);  // a, e acute, euro (none), sharp s, light shade
     EXPECT_EQ(getch(), 'a');
     EXPECT_EQ(getch(), 130);
     EXPECT_EQ(getch(), 225);
     EXPECT_EQ(getch(), 176);
     EXPECT_FALSE(kbhit());
-    pc::QueueText("\xC3");  // cut short
-    pc::QueueText("\x80z");  // a stray continuation byte
+    pc::QueueText("\xC3", pc::QueueKey);  // cut short
+    pc::QueueText("\x80z", pc::QueueKey);  // a stray continuation byte
     EXPECT_EQ(getch(), 'z');
     EXPECT_FALSE(kbhit());
 }

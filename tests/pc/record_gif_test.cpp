@@ -12,8 +12,8 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph.hpp"
-#include "graph/pc/record/gif.hpp"
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/record/gif/gif.hpp"
+#include "graph/pc/record/png/png.hpp"
 #include "testing/gif_read.hpp"
 #include "testing/png_read.hpp"
 #include "testing/screen.hpp"
@@ -319,7 +319,7 @@ TEST(GifRecording, ThreebodyPlaysAsItsPngRecording)
     for (bool cycling : {false, true}) {
         SCOPED_TRACE(cycling ? "the palette cycling" : "as it runs");
         pc::Settings s = HeadlessSettings();
-        s.record_dir = dir;
+        s.record = dir;
         pc::ResetForTest(s);
         InitBodies();
         InitGraphics();

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/internal.hpp"
+#include "graph/pc/core/recorder.hpp"
 #include "pcgraph_version.hpp"
 
 namespace pc {
@@ -28,22 +28,14 @@ with PCHOST. It takes no other arguments.
 Keys in the window:
   any key       ends the animation after its frame
   Alt+Enter     fullscreen on and off
-  Ctrl+F5       saves a screenshot: $0-0001.png, $0-0002.png, ...
-  Ctrl+Shift+F5 starts and stops a GIF recording: $0-0001.gif, ...
-                (also Alt+Ctrl+F5 where the desktop passes it on)
-  Closing the window, Ctrl+C or SIGTERM end it as a key does.
+$K  Closing the window, Ctrl+C or SIGTERM end it as a key does.
 
 Settings, environment variables read at start:
 $H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
                        the N-th delay call returns; N:0:S an extended key of
                        scan code S. Set but blank is an error; unset, keys
                        come from the window or the terminal
-  PCHOST_RECORD=DIR    one PNG per pause, DIR/frame-NNNNNN.png (folders made)
-  PCHOST_RECORD=F.gif  one animated GIF, playing at the program's speed
-  PCHOST_SCREENSHOT=F  F.png or F.gif: the screen as shown just before the
-                       switch back to text mode (or at exit in graphics);
-                       other extensions are refused
-  PCHOST_TRACE=FILE    one line per PC event
+$R  PCHOST_TRACE=FILE    one line per PC event
   PCHOST_REALTIME=1    headless delay really sleeps (default 0; keys typed at
                        the terminal make it so too)
   PCHOST_SCALE=fit     fills the window at 4:3 (the default); integer: whole
@@ -70,14 +62,26 @@ std::string HostLines()
     return lines;
 }
 
-// `text` with $0 the program's name, $D its description and $H the hosts.
+// The recorders' lines: of the window's keys, or of the settings.
+std::string RecorderLines(bool keys)
+{
+    std::string lines;
+    for (const Recorder* recorder : Recorders()) lines += keys ? recorder->keys_help() : recorder->help();
+    return lines;
+}
+
+// `text` with $0 the program's name, $D its description, $H the hosts, and
+// $K and $R the recorders' keys and settings.
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DH", text[at + 1])) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DHKR", text[at + 1])) {
             const char key = text[++at];
-            out += key == '0' ? std::string(name) : key == 'D' ? std::string(description) : HostLines();
+            if (key == '0') out += name;
+            else if (key == 'D') out += description;
+            else if (key == 'H') out += HostLines();
+            else out += Expand(RecorderLines(key == 'K'), name, description);
         } else {
             out += text[at];
         }

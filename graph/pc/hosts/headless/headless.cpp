@@ -5,7 +5,7 @@
 #include <chrono>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/terminal.hpp"
+#include "graph/pc/os/clock.hpp"
 
 namespace pc {
 namespace {
@@ -31,8 +31,9 @@ bool Open(const Settings& s, std::string& error)
     return true;
 }
 
-void Mode(Byte) {}
-void Frame() {}
+void Mode(Byte, const Frame&) {}
+void ShowFrame(const Frame&) {}
+void Present() {}
 void Tone(unsigned) {}
 
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
@@ -66,8 +67,8 @@ extern const Host HeadlessHost = {
     .terminal_keys = true,
     .open = Open,
     .mode = Mode,
-    .frame = Frame,
-    .present = Frame,
+    .frame = ShowFrame,
+    .present = Present,
     .tone = Tone,
     .sleep = Sleep,
     .poll = Poll,

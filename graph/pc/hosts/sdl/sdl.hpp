@@ -14,8 +14,8 @@
 #include <thread>
 #include <vector>
 
-#include "graph/pc/core/machine.hpp"
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/screen.hpp"
+#include "graph/pc/core/host.hpp"
 
 namespace pc {
 
