@@ -1,3 +1,8 @@
+// base/: the bottom floor, what every part of the layer may use: the
+// screen's geometry and DAC, colour conversion, quoting of values, the
+// nearest name, the fingerprint. Plain C++, no system header, no include
+// of any other folder of the layer.
+//
 // The PC's screen as every part of the layer sees it: 320 x 200 colour
 // indexes, their 256 colour registers (the DAC), and the adapter's two modes.
 #pragma once

@@ -1,7 +1,8 @@
 // The headless host: no window and no sound. Time is virtual, so a scripted
 // run goes as fast as the machine allows; delay sleeps when PCHOST_REALTIME=1
 // or when a person types the keys. Keys come from PCHOST_KEYS, or else from
-// the terminal.
+// the terminal. A back end on the top floor: of the core it includes
+// host.hpp only.
 #include <chrono>
 
 #include "graph/pc/core/host.hpp"

@@ -1,6 +1,7 @@
 // The web host: the PC model shown on the page's canvas (web/page.js), the
 // speaker through Web Audio, keys from the page's keyboard: the web build's
-// default host.
+// default host. A back end on the top floor: of the core it includes
+// host.hpp only.
 //
 // The browser runs the page between the program's calls: a wait suspends the
 // program's stack (Asyncify) and the page resumes it at the deadline. frame()
