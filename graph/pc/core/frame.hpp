@@ -19,16 +19,21 @@ enum class Moment {
 
 struct Frame {
     // 320 x 200 colour indexes, row after row, in the view PCHOST_VIEW
-    // chose, and the DAC they show in. Valid until the core's next step.
-    const Byte* pixels;
-    const DacTable& dac;
-    std::uint64_t clock_ms;  // the program's clock: ms since the host opened
+    // chose, made at the first call (the drawn view is a pass over the
+    // screen, which a frame nobody looks at does not pay). Valid, as the
+    // DAC, until the core's next step.
+    const Byte* Pixels() const;
+    // The program's clock, ms since the host opened, read at the first call.
+    std::uint64_t ClockMs() const;
+    const DacTable& dac;  // the colours the pixels show in
     Moment moment;
     unsigned long pauses;    // delay calls so far (at a Pause, this one's number, from 1)
     // The window's capture keys, asked since the last frame: served at this
     // frame's end (Pause or Wait).
     bool shot_asked = false;
     bool movie_asked = false;
+    mutable const Byte* made = nullptr;  // Pixels(), once made
+    mutable std::int64_t read_ms = -1;   // ClockMs(), once read
 };
 
 // Whether the frame ends one the program drew (a pause or a wait).

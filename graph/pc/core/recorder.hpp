@@ -49,7 +49,11 @@ struct Recorder {
     // The state for a run with these settings, nothing written yet (at start,
     // and for tests).
     void (*reset)(const Settings& settings);
-    // Every frame, at every moment (frame.hpp). A failure of what the
+    // Whether it wants the frames now: its own flag, which the core reads at
+    // each frame, so that an idle recorder costs nothing. An idle one still
+    // gets a frame that brings the window's capture keys.
+    const bool* active;
+    // Every frame while active, at every moment (frame.hpp). A failure of what the
     // settings asked for ends the run (Fatal), or, while the program exits
     // (Exiting), is said and gives false.
     bool (*frame)(const Frame& frame);

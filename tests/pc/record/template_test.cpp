@@ -23,12 +23,13 @@ std::vector<Seen> seen;
 
 bool Take(const Frame& frame)
 {
-    seen.push_back({frame.moment, frame.pauses, frame.clock_ms});
+    seen.push_back({frame.moment, frame.pauses, frame.ClockMs()});
     return true;
 }
 std::string NoLines() { return ""; }
 bool NoPaths(const Settings&, std::vector<Output>&, std::vector<std::string>&, std::string&) { return true; }
 void Reset(const Settings&) { seen.clear(); }
+const bool always = true;
 
 }  // namespace
 
@@ -39,6 +40,7 @@ extern const Recorder MomentsRecorder = {
     .check_settings = nullptr,
     .check_paths = NoPaths,
     .reset = Reset,
+    .active = &always,
     .frame = Take,
 };
 

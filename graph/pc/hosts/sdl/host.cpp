@@ -125,7 +125,7 @@ bool Open(const Settings& s, std::string& error)
 void ShowFrame(const Frame& frame)
 {
     Picture& p = sdl.frames.Back();
-    std::memcpy(p.pixels, frame.pixels, sizeof p.pixels);
+    std::memcpy(p.pixels, frame.Pixels(), sizeof p.pixels);
     std::memcpy(p.dac, frame.dac, sizeof p.dac);
     sdl.frames.Publish();
 }

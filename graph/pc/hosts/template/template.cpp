@@ -36,7 +36,7 @@ bool Open(const Settings& settings, std::string& error)
 // GraphicsMode: show the screen (`screen` as it stands); TextMode: hide it.
 void Mode(Byte mode, const Frame& screen) { (void)mode, (void)screen; }
 
-// Copy frame.pixels (320 x 200 colour indexes) and frame.dac (256 x RGB,
+// Copy frame.Pixels() (320 x 200 colour indexes) and frame.dac (256 x RGB,
 // 0..63) now; show them at the display's rate.
 void ShowFrame(const Frame& frame) { (void)frame; }
 

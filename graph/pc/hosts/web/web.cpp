@@ -116,7 +116,7 @@ void Mode(Byte mode, const Frame&) { pchost_web_mode(mode); }
 
 void ShowFrame(const Frame& frame)
 {
-    std::memcpy(state.snapshot, frame.pixels, sizeof state.snapshot);
+    std::memcpy(state.snapshot, frame.Pixels(), sizeof state.snapshot);
     std::memcpy(state.snapshot_dac, frame.dac, sizeof state.snapshot_dac);
     const std::uint64_t h = state.hashing ? Fingerprint() : 0;
     pchost_web_frame(unsigned(h >> 32), unsigned(h));

@@ -15,6 +15,7 @@ namespace pc {
 namespace {
 
 struct CaptureState {
+    bool active = false;  // a movie is being recorded
     Movie movie;
     unsigned screenshot_number = 0;  // the last number a screenshot's name was tried with
     unsigned movie_number = 0;       // and a movie's: each kind counts from 1
@@ -88,7 +89,7 @@ void ToggleMovie(const Frame& frame)
         }
         return;
     }
-    if (EndMovie(movie, frame.clock_ms, error) && PlaceCapture(movie.file, error))
+    if (EndMovie(movie, frame.ClockMs(), error) && PlaceCapture(movie.file, error))
         Say("wrote " + Quoted(movie.file.path));
     else
         Say("the recording is lost: " + error);
@@ -121,6 +122,7 @@ bool TakeFrame(const Frame& frame)
         if (frame.movie_asked) ToggleMovie(frame);
     }
     if (frame.moment == Moment::End && state.movie.Recording()) ToggleMovie(frame);
+    state.active = state.movie.Recording();
     return true;
 }
 
@@ -133,6 +135,7 @@ extern const Recorder CaptureRecorder = {
     .check_settings = nullptr,
     .check_paths = CheckPaths,
     .reset = Reset,
+    .active = &state.active,
     .frame = TakeFrame,
 };
 

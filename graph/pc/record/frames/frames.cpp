@@ -14,6 +14,7 @@ namespace pc {
 namespace {
 
 struct FramesState {
+    bool active = false;
     std::string dir;  // empty: not recording
     std::vector<Byte> bytes;
 } state;
@@ -81,6 +82,7 @@ bool CheckPaths(const Settings& s, std::vector<Output>& outputs, std::vector<std
 void Reset(const Settings& s)
 {
     state.dir = Records(s) ? s.record : "";
+    state.active = !state.dir.empty();
 }
 
 bool TakeFrame(const Frame& frame)
@@ -105,6 +107,7 @@ extern const Recorder FramesRecorder = {
     .check_settings = nullptr,
     .check_paths = CheckPaths,
     .reset = Reset,
+    .active = &state.active,
     .frame = TakeFrame,
 };
 

@@ -7,14 +7,14 @@ namespace {
 
 bool Picture(const Frame& frame, std::vector<Byte>& out, std::string& error)
 {
-    return EncodeGifImage(frame.pixels, frame.dac, out, error);
+    return EncodeGifImage(frame.Pixels(), frame.dac, out, error);
 }
 
 void* Start(Handle out, std::string& error) { return GifStart(out, error); }
 
 bool Add(void* movie, const Frame& frame, std::string& error)
 {
-    return GifFrame(static_cast<GifRecording*>(movie), frame.pixels, frame.dac, frame.clock_ms, error);
+    return GifFrame(static_cast<GifRecording*>(movie), frame.Pixels(), frame.dac, frame.ClockMs(), error);
 }
 
 bool Finish(void* movie, std::uint64_t end_ms, std::string& error)

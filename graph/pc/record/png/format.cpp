@@ -7,7 +7,7 @@ namespace {
 
 bool Picture(const Frame& frame, std::vector<Byte>& out, std::string& error)
 {
-    if (EncodePng(frame.pixels, ScreenWidth, ScreenHeight, frame.dac, out)) return true;
+    if (EncodePng(frame.Pixels(), ScreenWidth, ScreenHeight, frame.dac, out)) return true;
     error = "cannot encode the picture";
     return false;
 }

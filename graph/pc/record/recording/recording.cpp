@@ -9,6 +9,7 @@ namespace pc {
 namespace {
 
 struct RecordingState {
+    bool active = false;  // asked for, and not yet over
     std::string path;  // empty: not asked for
     const Format* format = nullptr;
     Movie movie;
@@ -47,6 +48,7 @@ void Reset(const Settings& s)
     state = {};
     state.format = s.record.empty() ? nullptr : MovieFormatOf(s.record);
     if (state.format) state.path = s.record;
+    state.active = state.format != nullptr;
 }
 
 bool TakeFrame(const Frame& frame)
@@ -61,7 +63,8 @@ bool TakeFrame(const Frame& frame)
     }
     if (frame.moment != Moment::End || !state.movie.Recording()) return true;
     state.recorded = true;
-    if (EndMovie(state.movie, frame.clock_ms, error) && CommitFile(state.movie.file, true, error)) return true;
+    state.active = false;
+    if (EndMovie(state.movie, frame.ClockMs(), error) && CommitFile(state.movie.file, true, error)) return true;
     return Failed("PCHOST_RECORD: " + Quoted(state.path) + ": " + error);
 }
 
@@ -74,6 +77,7 @@ extern const Recorder RecordingRecorder = {
     .check_settings = nullptr,
     .check_paths = CheckPaths,
     .reset = Reset,
+    .active = &state.active,
     .frame = TakeFrame,
 };
 

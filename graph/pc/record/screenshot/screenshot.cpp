@@ -7,6 +7,7 @@ namespace pc {
 namespace {
 
 struct ScreenshotState {
+    bool active = false;
     std::string path;  // empty: not asked for
     bool tried = false;  // written once: after a failure the exit handler does not try again
 } state;
@@ -51,12 +52,13 @@ bool CheckPaths(const Settings& s, std::vector<Output>& outputs, std::vector<std
     return true;
 }
 
-void Reset(const Settings& s) { state = {s.screenshot, false}; }
+void Reset(const Settings& s) { state = {!s.screenshot.empty(), s.screenshot, false}; }
 
 bool TakeFrame(const Frame& frame)
 {
     if (frame.moment != Moment::Last || state.path.empty() || state.tried) return true;
     state.tried = true;
+    state.active = false;
     std::vector<Byte> data;
     std::string error;
     const Format* format = PictureFormatOf(state.path);
@@ -75,6 +77,7 @@ extern const Recorder ScreenshotRecorder = {
     .check_settings = CheckSettings,
     .check_paths = CheckPaths,
     .reset = Reset,
+    .active = &state.active,
     .frame = TakeFrame,
 };
 

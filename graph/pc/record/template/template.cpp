@@ -19,6 +19,7 @@ namespace {
 
 // All of the recorder's mutable state, in one place, so that Reset can put it back.
 struct TemplateState {
+    bool active = false;  // set it while the recorder wants frames
     unsigned long frames = 0;
 } state;
 
@@ -67,6 +68,7 @@ extern const Recorder TemplateRecorder = {
     .check_settings = CheckSettings,
     .check_paths = CheckPaths,
     .reset = Reset,
+    .active = &state.active,
     .frame = TakeFrame,
 };
 
