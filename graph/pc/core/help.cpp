@@ -43,7 +43,7 @@ $R  PCHOST_TRACE=FILE    one line per PC event
   PCHOST_VIEW=drawn    every pixel the frame drew, as a PC monitor showed it
                        while drawing (the default); memory: display memory at
                        the pause only
-  SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
+$P  SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
 
 Exit status: 0 normal end (also after a first Ctrl+C or SIGTERM), 1 the
 libraries' fatal conditions, 2 the host could not serve the run (one line on
@@ -62,26 +62,30 @@ std::string HostLines()
     return lines;
 }
 
-// The recorders' lines: of the window's keys, or of the settings.
-std::string RecorderLines(bool keys)
+// The recorders' lines of one part of the help.
+std::string RecorderLines(HelpPart part)
 {
     std::string lines;
-    for (const Recorder* recorder : Recorders()) lines += keys ? recorder->keys_help() : recorder->help();
+    for (const Recorder* recorder : Recorders()) lines += recorder->help(part);
     return lines;
 }
 
 // `text` with $0 the program's name, $D its description, $H the hosts, and
-// $K and $R the recorders' keys and settings.
+// $K, $R and $P the recorders' lines (HelpPart).
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DHKR", text[at + 1])) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DHKRP", text[at + 1])) {
             const char key = text[++at];
             if (key == '0') out += name;
             else if (key == 'D') out += description;
             else if (key == 'H') out += HostLines();
-            else out += Expand(RecorderLines(key == 'K'), name, description);
+            else
+                out += Expand(RecorderLines(key == 'K'   ? HelpPart::Keys
+                                            : key == 'R' ? HelpPart::Outputs
+                                                         : HelpPart::Pictures),
+                              name, description);
         } else {
             out += text[at];
         }

@@ -31,12 +31,15 @@ struct Output {
     const char* what = nullptr;                       // and what one of them is: "a frame"
 };
 
+// The parts of --help a recorder adds lines to: the window's keys, the
+// settings that name its files (after PCHOST_KEYS), and those of how its
+// pictures are made (after PCHOST_VIEW).
+enum class HelpPart { Keys, Outputs, Pictures };
+
 struct Recorder {
     const char* name;
-    // Its lines in --help's settings, each ending in "\n" ("" for none), and
-    // in the window's keys.
-    std::string (*help)();
-    std::string (*keys_help)();
+    // Its lines in that part of --help, each ending in "\n" ("" for none).
+    std::string (*help)(HelpPart part);
 
     // As the settings are read: false with one line when a value of its
     // settings is not one it takes (nullptr: it takes any).

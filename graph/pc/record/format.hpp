@@ -26,9 +26,12 @@ struct Format {
     const char* title;  // as the help names it: "PNG"
 
     // One picture of the frame, the bytes of a file, into `out` (which keeps
-    // its capacity). False with a reason when the encoder fails. nullptr:
-    // the format has no pictures.
-    bool (*picture)(const Frame& frame, std::vector<Byte>& out, std::string& error);
+    // its capacity); `shown`: as the screen is shown (PCHOST_CAPTURE=shown),
+    // where the format makes such pictures. False with a reason when the
+    // encoder fails. nullptr: the format has no pictures.
+    bool (*picture)(const Frame& frame, bool shown, std::vector<Byte>& out, std::string& error);
+    // Its lines in --help about PCHOST_CAPTURE (nullptr: it has no such pictures).
+    const char* shown_help;
 
     // A movie of the frames, into a file the caller opened and closes (or
     // renames) after finish or abandon; nullptr entries: the format has no

@@ -26,7 +26,7 @@ bool Take(const Frame& frame)
     seen.push_back({frame.moment, frame.pauses, frame.ClockMs()});
     return true;
 }
-std::string NoLines() { return ""; }
+std::string NoLines(HelpPart) { return ""; }
 bool NoPaths(const Settings&, std::vector<Output>&, std::vector<std::string>&, std::string&) { return true; }
 void Reset(const Settings&) { seen.clear(); }
 const bool always = true;
@@ -36,7 +36,6 @@ const bool always = true;
 extern const Recorder MomentsRecorder = {
     .name = "moments",
     .help = NoLines,
-    .keys_help = NoLines,
     .check_settings = nullptr,
     .check_paths = NoPaths,
     .reset = Reset,

@@ -19,6 +19,7 @@ struct CaptureState {
     Movie movie;
     unsigned screenshot_number = 0;  // the last number a screenshot's name was tried with
     unsigned movie_number = 0;       // and a movie's: each kind counts from 1
+    bool shown = false;              // PCHOST_CAPTURE=shown
 } state;
 
 // The program's name as a file name may hold it: [A-Za-z0-9._-] only (any
@@ -63,7 +64,7 @@ void SaveScreenshot(const Frame& frame)
     std::vector<Byte> data;
     std::string error, name;
     bool saved = false;
-    if (format->picture(frame, data, error)) {
+    if (format->picture(frame, state.shown, data, error)) {
         do {
             name = CaptureName(format->name, state.screenshot_number);
             saved = WriteFileNew(name, data.data(), data.size(), error);
@@ -95,11 +96,10 @@ void ToggleMovie(const Frame& frame)
         Say("the recording is lost: " + error);
 }
 
-std::string NoHelp() { return ""; }
-
-std::string KeysHelp()
+std::string Help(HelpPart part)
 {
     std::string lines;
+    if (part != HelpPart::Keys) return lines;
     if (const Format* f = FirstPictureFormat())
         lines += std::string("  Ctrl+F5       saves a screenshot: $0-0001.") + f->name + ", $0-0002." + f->name +
                  ", ...\n";
@@ -111,7 +111,11 @@ std::string KeysHelp()
 
 bool CheckPaths(const Settings&, std::vector<Output>&, std::vector<std::string>&, std::string&) { return true; }
 
-void Reset(const Settings&) { state = {}; }
+void Reset(const Settings& s)
+{
+    state = {};
+    state.shown = s.shown_captures;
+}
 
 bool TakeFrame(const Frame& frame)
 {
@@ -130,8 +134,7 @@ bool TakeFrame(const Frame& frame)
 
 extern const Recorder CaptureRecorder = {
     .name = "capture",
-    .help = NoHelp,
-    .keys_help = KeysHelp,
+    .help = Help,
     .check_settings = nullptr,
     .check_paths = CheckPaths,
     .reset = Reset,

@@ -50,15 +50,13 @@ bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::s
     }
 }
 
-std::string Help()
+std::string Help(HelpPart part)
 {
     const Format* f = FirstPictureFormat();
-    if (!f) return "";
+    if (!f || part != HelpPart::Outputs) return "";
     return std::string("  PCHOST_RECORD=DIR    one ") + f->title + " per pause, DIR/frame-NNNNNN." + f->name +
            " (folders made)\n";
 }
-
-std::string NoKeys() { return ""; }
 
 bool CheckPaths(const Settings& s, std::vector<Output>& outputs, std::vector<std::string>& made, std::string& error)
 {
@@ -93,7 +91,7 @@ bool TakeFrame(const Frame& frame)
     std::snprintf(name, sizeof name, "/frame-%06lu.%s", frame.pauses, format.name);
     const std::string path = state.dir + name;
     std::string error;
-    if (!format.picture(frame, state.bytes, error)) Fatal("PCHOST_RECORD: cannot encode \"" + path + "\"");
+    if (!format.picture(frame, false, state.bytes, error)) Fatal("PCHOST_RECORD: cannot encode \"" + path + "\"");
     if (!WriteFileReplacing(path, state.bytes.data(), state.bytes.size(), error)) Fatal("PCHOST_RECORD: " + error);
     return true;
 }
@@ -103,7 +101,6 @@ bool TakeFrame(const Frame& frame)
 extern const Recorder FramesRecorder = {
     .name = "frames",
     .help = Help,
-    .keys_help = NoKeys,
     .check_settings = nullptr,
     .check_paths = CheckPaths,
     .reset = Reset,

@@ -5,7 +5,7 @@
 namespace pc {
 namespace {
 
-bool Picture(const Frame& frame, std::vector<Byte>& out, std::string& error)
+bool Picture(const Frame& frame, bool, std::vector<Byte>& out, std::string& error)
 {
     return EncodeGifImage(frame.Pixels(), frame.dac, out, error);
 }
@@ -30,6 +30,7 @@ extern const Format GifFormat = {
     .name = "gif",
     .title = "GIF",
     .picture = Picture,
+    .shown_help = nullptr,
     .movie_help = "one animated GIF, playing at the program's speed",
     .start = Start,
     .add = Add,

@@ -16,9 +16,10 @@ struct RecordingState {
     bool recorded = false;  // it has ended: one per run
 } state;
 
-std::string Help()
+std::string Help(HelpPart part)
 {
     std::string lines;
+    if (part != HelpPart::Outputs) return lines;
     for (const Format* f : Formats()) {
         if (!f->start) continue;
         std::string line = "  PCHOST_RECORD=F." + std::string(f->name);
@@ -27,8 +28,6 @@ std::string Help()
     }
     return lines;
 }
-
-std::string NoKeys() { return ""; }
 
 bool CheckPaths(const Settings& s, std::vector<Output>& outputs, std::vector<std::string>&, std::string& error)
 {
@@ -73,7 +72,6 @@ bool TakeFrame(const Frame& frame)
 extern const Recorder RecordingRecorder = {
     .name = "recording",
     .help = Help,
-    .keys_help = NoKeys,
     .check_settings = nullptr,
     .check_paths = CheckPaths,
     .reset = Reset,

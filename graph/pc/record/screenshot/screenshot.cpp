@@ -8,20 +8,25 @@ namespace {
 
 struct ScreenshotState {
     bool active = false;
-    std::string path;  // empty: not asked for
+    std::string path;
+    bool shown = false;  // PCHOST_CAPTURE=shown  // empty: not asked for
     bool tried = false;  // written once: after a failure the exit handler does not try again
 } state;
 
-std::string Help()
+std::string Help(HelpPart part)
 {
-    if (!FirstPictureFormat()) return "";
+    if (!FirstPictureFormat() || part == HelpPart::Keys) return "";
+    if (part == HelpPart::Pictures) {
+        std::string lines;
+        for (const Format* f : Formats())
+            if (f->picture && f->shown_help) lines += f->shown_help;
+        return lines;
+    }
     return "  PCHOST_SCREENSHOT=F  " + PictureNames("F") +
-           ": the screen as shown just before the\n"
+           ": the screen just before the\n"
            "                       switch back to text mode (or at exit in graphics);\n"
            "                       other extensions are refused\n";
 }
-
-std::string NoKeys() { return ""; }
 
 const char* Count(std::size_t n)
 {
@@ -52,7 +57,7 @@ bool CheckPaths(const Settings& s, std::vector<Output>& outputs, std::vector<std
     return true;
 }
 
-void Reset(const Settings& s) { state = {!s.screenshot.empty(), s.screenshot, false}; }
+void Reset(const Settings& s) { state = {!s.screenshot.empty(), s.screenshot, s.shown_captures, false}; }
 
 bool TakeFrame(const Frame& frame)
 {
@@ -62,7 +67,7 @@ bool TakeFrame(const Frame& frame)
     std::vector<Byte> data;
     std::string error;
     const Format* format = PictureFormatOf(state.path);
-    if (format && format->picture(frame, data, error) &&
+    if (format && format->picture(frame, state.shown, data, error) &&
         WriteFileReplacing(state.path, data.data(), data.size(), error))
         return true;
     return Failed("PCHOST_SCREENSHOT: " + error);
@@ -73,7 +78,6 @@ bool TakeFrame(const Frame& frame)
 extern const Recorder ScreenshotRecorder = {
     .name = "screenshot",
     .help = Help,
-    .keys_help = NoKeys,
     .check_settings = CheckSettings,
     .check_paths = CheckPaths,
     .reset = Reset,

@@ -23,9 +23,12 @@ struct TemplateState {
     unsigned long frames = 0;
 } state;
 
-// Lines for --help's settings and the window's keys, each ending in "\n".
-std::string Help() { return ""; }
-std::string KeysHelp() { return ""; }
+// Lines for a part of --help (the window's keys, the settings), each ending in "\n".
+std::string Help(HelpPart part)
+{
+    (void)part;
+    return "";
+}
 
 // As the settings are read: refuse a value this recorder cannot take.
 bool CheckSettings(const Settings& settings, std::string& error)
@@ -64,7 +67,6 @@ bool TakeFrame(const Frame& frame)
 extern const Recorder TemplateRecorder = {
     .name = "template",
     .help = Help,
-    .keys_help = KeysHelp,
     .check_settings = CheckSettings,
     .check_paths = CheckPaths,
     .reset = Reset,
