@@ -29,9 +29,9 @@ struct Settings {
     // frame drew, over display memory, as a monitor showed it while the frame
     // was being drawn. Memory: display memory at the frame's end only.
     enum class View { Drawn, Memory } view = View::Drawn;
-    // PCHOST_CAPTURE=shown: the PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT)
-    // as the screen is shown, 1600 x 1200 (4:3, each pixel 5 x 6); screen
-    // (the default): 320 x 200, the screen's own pixels.
+    // PCHOST_CAPTURE=shown: the screenshots (Ctrl+F5, PCHOST_SCREENSHOT) as
+    // the screen is shown, at 4:3, where their format makes such pictures;
+    // screen (the default): the screen's own 320 x 200 pixels.
     bool shown_captures = false;
 };
 
