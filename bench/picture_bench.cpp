@@ -25,8 +25,8 @@
 
 #include "graph/graph.hpp"
 #include "graph/pc/os/files.hpp"
-#include "graph/pc/record/gif.hpp"
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/record/gif/gif.hpp"
+#include "graph/pc/record/png/png.hpp"
 #include "testing/screen.hpp"
 #include "threebody/bodies.hpp"
 

@@ -10,7 +10,7 @@
 #include <string_view>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/internal.hpp"
+#include "graph/pc/core/recorder.hpp"
 #include "pcgraph_version.hpp"
 
 namespace pc {
@@ -28,22 +28,14 @@ with PCHOST. It takes no other arguments.
 Keys in the window:
   any key       ends the animation after its frame
   Alt+Enter     fullscreen on and off
-  Ctrl+F5       saves a screenshot: $0-0001.png, $0-0002.png, ...
-  Ctrl+Shift+F5 starts and stops a GIF recording: $0-0001.gif, ...
-                (also Alt+Ctrl+F5 where the desktop passes it on)
-  Closing the window, Ctrl+C or SIGTERM end it as a key does.
+$K  Closing the window, Ctrl+C or SIGTERM end it as a key does.
 
 Settings, environment variables read at start:
 $H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
                        the N-th delay call returns; N:0:S an extended key of
                        scan code S. Set but blank is an error; unset, keys
                        come from the window or the terminal
-  PCHOST_RECORD=DIR    one PNG per pause, DIR/frame-NNNNNN.png (folders made)
-  PCHOST_RECORD=F.gif  one animated GIF, playing at the program's speed
-  PCHOST_SCREENSHOT=F  F.png or F.gif: the screen just before the
-                       switch back to text mode (or at exit in graphics);
-                       other extensions are refused
-  PCHOST_TRACE=FILE    one line per PC event
+$R  PCHOST_TRACE=FILE    one line per PC event
   PCHOST_REALTIME=1    headless delay really sleeps (default 0; keys typed at
                        the terminal make it so too)
   PCHOST_SCALE=fit     fills the window at 4:3 (the default); integer: whole
@@ -51,10 +43,7 @@ $H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
   PCHOST_VIEW=drawn    every pixel the frame drew, as a PC monitor showed it
                        while drawing (the default); memory: display memory at
                        the pause only
-  PCHOST_CAPTURE=screen PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT) of the
-                       screen's 320 x 200 pixels (the default); shown: as
-                       shown at 4:3, 1600 x 1200, each pixel 5 x 6
-  SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
+$P  SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
 
 Exit status: 0 normal end (also after a first Ctrl+C or SIGTERM), 1 the
 libraries' fatal conditions, 2 the host could not serve the run (one line on
@@ -73,14 +62,30 @@ std::string HostLines()
     return lines;
 }
 
-// `text` with $0 the program's name, $D its description and $H the hosts.
+// The recorders' lines of one part of the help.
+std::string RecorderLines(HelpPart part)
+{
+    std::string lines;
+    for (const Recorder* recorder : Recorders()) lines += recorder->help(part);
+    return lines;
+}
+
+// `text` with $0 the program's name, $D its description, $H the hosts, and
+// $K, $R and $P the recorders' lines (HelpPart).
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DH", text[at + 1])) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DHKRP", text[at + 1])) {
             const char key = text[++at];
-            out += key == '0' ? std::string(name) : key == 'D' ? std::string(description) : HostLines();
+            if (key == '0') out += name;
+            else if (key == 'D') out += description;
+            else if (key == 'H') out += HostLines();
+            else
+                out += Expand(RecorderLines(key == 'K'   ? HelpPart::Keys
+                                            : key == 'R' ? HelpPart::Outputs
+                                                         : HelpPart::Pictures),
+                              name, description);
         } else {
             out += text[at];
         }

@@ -14,25 +14,18 @@ void EnsureStarted();
 const Host& ActiveHost();
 // One trace line "<ms> <text>", when PCHOST_TRACE is set.
 void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
-// The host's clock in milliseconds since it opened: the trace's and the GIF's time.
+// The host's clock in milliseconds since it opened: the trace's and the frames' time.
 std::uint64_t HostMs();
-// A frame ends: the host takes its picture, and the drawn view starts afresh.
-void EndFrame();
-
-// The pictures (pictures.cpp), each of FramePicture(). A failure of what the
-// settings ask for ends the run (Fatal), or, in the exit handler, is
-// reported and gives false.
-// At the start of a delay: the PNG of PCHOST_RECORD=DIR.
-void RecordPause();
-// A frame ended: the GIF recordings take it; the capture keys are served.
-void PicturesAtFrameEnd();
-// Graphics end (or the program exits during them): PCHOST_SCREENSHOT is
-// written, once, and the GIF recordings end and are put in place.
-bool PicturesAtGraphicsEnd();
-// The run is asked to end (a signal, the window closed): the GIF recordings
-// end and are put in place now, complete, so that nothing finished is lost
-// to a second signal while the program takes its last steps.
-void PicturesAtQuit();
+// Hands the finished frame at `moment` to the host (a Pause or a Wait) and
+// to every recorder (view.cpp); at a Pause or a Wait the drawn view then
+// starts afresh. False when a recorder failed while the program exits.
+bool HandFrame(Moment moment);
+// Graphics end (or the program exits during them): the last picture, then
+// the end of what records. The run is asked to end (a signal, the window
+// closed): only the end, so that nothing finished is lost to a second signal
+// while the program takes its last steps.
+bool GraphicsEnd();
+void QuitAsked();
 
 // The interrupt 10h functions (video.cpp).
 void SetVideoMode(Byte al);

@@ -8,6 +8,7 @@
 #include "graph/pc/core/help.hpp"
 #include "graph/pc/core/internal.hpp"
 #include "graph/pc/core/model.hpp"
+#include "graph/pc/core/recorder.hpp"
 #include "graph/pc/core/terminal.hpp"
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/os/process.hpp"
@@ -39,7 +40,7 @@ void OnSignal(int signo)
 void AtExit(int status)
 {
     model.exiting = true;
-    bool failed = VideoMode() == GraphicsMode && !PicturesAtGraphicsEnd();
+    bool failed = VideoMode() == GraphicsMode && !GraphicsEnd();
     model.host->close();
     TerminalRestore();
     Trace("exit %d", status);
@@ -83,6 +84,7 @@ void Start()
     if (!CheckSettingNames(Environment(), error) || !ReadSettings(env, model.settings, error) ||
         !CheckPaths(model.settings, made, error))
         Fatal(error);
+    for (const Recorder* recorder : Recorders()) recorder->reset(model.settings);
     model.host = model.settings.host.empty() ? Hosts().front() : FindHost(model.settings.host);
     if (model.host->terminal_keys && !model.settings.keys_scripted && !StandardInputIsTerminal())
         refuse("the " + std::string(model.host->name) +

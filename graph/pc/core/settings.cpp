@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/pc/base/nearest.hpp"
 #include "graph/pc/core/host.hpp"
+#include "graph/pc/core/recorder.hpp"
 
 namespace pc {
 namespace {
@@ -81,17 +83,6 @@ bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::strin
     return true;
 }
 
-// Whether `path` ends in `suffix` (lower case), in any case.
-bool EndsWith(std::string_view path, std::string_view suffix)
-{
-    if (path.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char c = path[path.size() - suffix.size() + i];
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != suffix[i]) return false;
-    }
-    return true;
-}
-
 // A setting of two values: `usual` (the default, also when unset or empty)
 // gives false, `other` true; anything else is an error.
 bool Choice(EnvReader env, const char* name, std::string_view usual, std::string_view other, bool& out,
@@ -107,27 +98,7 @@ bool Choice(EnvReader env, const char* name, std::string_view usual, std::string
     return true;
 }
 
-// Levenshtein's distance: the fewest insertions, deletions and changes of
-// one byte that make `a` into `b`.
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 }  // namespace
-
-bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
 
 bool ReadSettings(EnvReader env, Settings& s, std::string& error)
 {
@@ -143,14 +114,11 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         s.keys_scripted = true;
         if (!ParseKeys(keys, s.keys, error)) return false;
     }
-    if (const char* v = env("PCHOST_RECORD"); v && *v) (GifName(v) ? s.record_gif : s.record_dir) = v;
-    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) {
-        s.screenshot = v;
-        if (!GifName(v) && !EndsWith(v, ".png")) {
-            error = "PCHOST_SCREENSHOT: " + Quoted(v) + " does not end in .png or .gif (the two kinds of picture written)";
-            return false;
-        }
-    }
+    if (const char* v = env("PCHOST_RECORD"); v && *v) s.record = v;
+    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) s.screenshot = v;
+    // The recorders' own checks of what their settings say.
+    for (const Recorder* recorder : Recorders())
+        if (recorder->check_settings && !recorder->check_settings(s, error)) return false;
     if (const char* v = env("PCHOST_TRACE"); v && *v) s.trace = v;
     bool memory_view = false;
     if (!Choice(env, "PCHOST_REALTIME", "0", "1", s.realtime, error) ||
@@ -176,11 +144,7 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
         if (std::find(std::begin(Known), std::end(Known), name) != std::end(Known)) continue;
         std::string upper(name);  // a name in the wrong case is nearest its own
         for (char& c : upper) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-        std::string_view nearest = Known[0];
-        std::size_t best = EditDistance(upper, nearest);
-        for (const std::string_view known : Known)
-            if (const std::size_t d = EditDistance(upper, known); d < best) best = d, nearest = known;
-        error = Quoted(name) + " is not a setting; did you mean " + std::string(nearest) + "?";
+        error = Quoted(name) + " is not a setting; did you mean " + std::string(Nearest(upper, Known)) + "?";
         return false;
     }
     return true;

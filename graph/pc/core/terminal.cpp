@@ -4,7 +4,7 @@
 #include <cstring>
 
 #include "graph/pc/core/machine.hpp"
-#include "graph/pc/core/pc_keys.hpp"
+#include "graph/pc/present/pc_keys.hpp"
 #include "graph/pc/os/process.hpp"
 #include "graph/pc/os/terminal.hpp"
 

@@ -4,20 +4,12 @@
 
 #include <cstddef>
 
+#include "graph/pc/core/host.hpp"
 #include "math/types.hpp"
 
 namespace pc {
 
-// Puts standard input in raw mode (no echo, no line editing, Ctrl+C as a key);
-// false when it is not a terminal.
-bool TerminalOpenKeys();
-// Queues the keys typed so far, without waiting.
-void TerminalPollKeys();
-// Waits up to timeout_ms for typing.
-void TerminalWaitKeys(int timeout_ms);
-// Restores standard input's mode and resets the text attributes, if changed.
-// Async-signal-safe.
-void TerminalRestore();
+// The keys' part a host uses (TerminalOpenKeys, ...) is in host.hpp.
 // Tests only: the keyboard and the console as at program start.
 void ResetTerminalForTest();
 

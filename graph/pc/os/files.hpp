@@ -1,3 +1,10 @@
+// os/: every call the layer makes into the system (files, the trace, the
+// write loop, the clock, the process's life and signals, the terminal),
+// one floor above base/, whose headers alone it includes. Its interfaces
+// pass no descriptor of the system's (Handle is opaque); the POSIX
+// implementation is os/posix/, and another system's would sit beside it,
+// chosen by graph/pc/CMakeLists.txt.
+//
 // Files the host layer writes: pictures whole, recordings as they go. Every
 // file is written to a temporary file of its own in the target's folder,
 // made exclusively under an unpredictable name, and renamed into place, so a

@@ -4,7 +4,7 @@
 
 #include <atomic>
 
-#include "graph/pc/core/machine.hpp"
+#include "graph/pc/base/screen.hpp"
 
 namespace pc {
 

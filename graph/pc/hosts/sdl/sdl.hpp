@@ -1,4 +1,6 @@
 // hosts/sdl/: the window host, the only files compiled with SDL's headers.
+// Like every back end, on the top floor: of the core it includes host.hpp
+// only, and uses base/, os/ and present/ below it.
 //
 // What the files of the window host share: the frames and keys that pass
 // between the program's thread and the video thread, and each part's entry
@@ -14,8 +16,8 @@
 #include <thread>
 #include <vector>
 
-#include "graph/pc/core/machine.hpp"
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/screen.hpp"
+#include "graph/pc/core/host.hpp"
 #include "graph/pc/present/frames.hpp"
 
 namespace pc {

@@ -16,7 +16,7 @@
 #include <memory>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/internal.hpp"
+#include "graph/pc/os/clock.hpp"
 #include "graph/pc/hosts/win32/win32.hpp"
 #include "graph/pc/present/present.hpp"
 
@@ -80,19 +80,19 @@ bool Open(const Settings& s, std::string& error)
     return StartWindow(s, error);
 }
 
-void Frame()
+void ShowFrame(const Frame& frame)
 {
     Picture& p = win.frames.Back();
-    std::memcpy(p.pixels, FramePicture(), sizeof p.pixels);
-    std::memcpy(p.dac, Dac(), sizeof p.dac);
+    std::memcpy(p.pixels, frame.Pixels(), sizeof p.pixels);
+    std::memcpy(p.dac, frame.dac, sizeof p.dac);
     win.frames.Publish();
     FramePublished();
 }
 
-void Mode(Byte mode)
+void Mode(Byte mode, const Frame& screen)
 {
     if (mode == GraphicsMode && !QuitRequested()) {
-        Frame();
+        ShowFrame(screen);
         ShowScreen(true);
     } else if (mode != GraphicsMode) {
         ShowScreen(false);
@@ -162,7 +162,7 @@ extern const Host Win32Host = {
     .terminal_keys = false,
     .open = Open,
     .mode = Mode,
-    .frame = Frame,
+    .frame = ShowFrame,
     .present = PresentNow,
     .tone = SpeakerTone,
     .sleep = Sleep,

@@ -1,5 +1,7 @@
 // hosts/win32/: the Windows window host, the only files compiled with the
-// window and sound parts of <windows.h>.
+// window and sound parts of <windows.h>. Like every back end, on the top
+// floor: of the core it includes host.hpp only, and uses base/, os/ and
+// present/ below it.
 //
 // What its files share: the frames and keys that pass between the program's
 // thread and the window's thread, and each part's entry points. See host.cpp
@@ -16,8 +18,8 @@
 #include <thread>
 #include <vector>
 
-#include "graph/pc/core/machine.hpp"
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/screen.hpp"
+#include "graph/pc/core/host.hpp"
 #include "graph/pc/present/frames.hpp"
 
 namespace pc {

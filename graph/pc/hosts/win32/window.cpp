@@ -9,12 +9,11 @@
 #include <limits>
 #include <string>
 
-#include "graph/pc/core/internal.hpp"
+#include "graph/pc/base/colour.hpp"
 #include "graph/pc/hosts/win32/win32.hpp"
 #include "graph/pc/os/process.hpp"
 #include "graph/pc/os/windows/wide.hpp"
 #include "graph/pc/present/present.hpp"
-#include "graph/pc/record/png.hpp"
 
 namespace pc {
 namespace {

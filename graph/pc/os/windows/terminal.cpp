@@ -1,5 +1,5 @@
 // The console on Windows: its key events (ReadConsoleInputW) given to the
-// layer as a terminal gives them, code page 437 characters and the VT
+// layer as a terminal on Linux gives them, characters in UTF-8 and the VT
 // sequences of the extended keys, with the input mode raw while the program
 // runs and restored at its end; standard output written with WriteFile.
 #include "graph/pc/os/terminal.hpp"
@@ -8,31 +8,22 @@
 
 #include <cstring>
 
-#include "graph/pc/core/pc_keys.hpp"
-#include "graph/pc/os/windows/console.hpp"
 #include "graph/pc/os/write.hpp"
-#include "graph/pc/present/text_keys.hpp"
 
 namespace pc {
 namespace {
 
 struct Extended {
     unsigned vk;
-    Byte scan;
     const char* sequence;  // as xterm sends it
 };
 constexpr Extended extended[] = {
-    {VK_UP, ScanCode("ArrowUp"), "\x1b[A"},       {VK_DOWN, ScanCode("ArrowDown"), "\x1b[B"},
-    {VK_LEFT, ScanCode("ArrowLeft"), "\x1b[D"},   {VK_RIGHT, ScanCode("ArrowRight"), "\x1b[C"},
-    {VK_HOME, ScanCode("Home"), "\x1b[H"},        {VK_END, ScanCode("End"), "\x1b[F"},
-    {VK_PRIOR, ScanCode("PageUp"), "\x1b[5~"},    {VK_NEXT, ScanCode("PageDown"), "\x1b[6~"},
-    {VK_INSERT, ScanCode("Insert"), "\x1b[2~"},   {VK_DELETE, ScanCode("Delete"), "\x1b[3~"},
-    {VK_F1, ScanCode("F1"), "\x1bOP"},            {VK_F2, ScanCode("F2"), "\x1bOQ"},
-    {VK_F3, ScanCode("F3"), "\x1bOR"},            {VK_F4, ScanCode("F4"), "\x1bOS"},
-    {VK_F5, ScanCode("F5"), "\x1b[15~"},          {VK_F6, ScanCode("F6"), "\x1b[17~"},
-    {VK_F7, ScanCode("F7"), "\x1b[18~"},          {VK_F8, ScanCode("F8"), "\x1b[19~"},
-    {VK_F9, ScanCode("F9"), "\x1b[20~"},          {VK_F10, ScanCode("F10"), "\x1b[21~"},
-    {VK_F11, ScanCode("F11"), "\x1b[23~"},        {VK_F12, ScanCode("F12"), "\x1b[24~"},
+    {VK_UP, "\x1b[A"},    {VK_DOWN, "\x1b[B"},   {VK_LEFT, "\x1b[D"},    {VK_RIGHT, "\x1b[C"},
+    {VK_HOME, "\x1b[H"},  {VK_END, "\x1b[F"},    {VK_PRIOR, "\x1b[5~"},  {VK_NEXT, "\x1b[6~"},
+    {VK_INSERT, "\x1b[2~"}, {VK_DELETE, "\x1b[3~"}, {VK_F1, "\x1bOP"},     {VK_F2, "\x1bOQ"},
+    {VK_F3, "\x1bOR"},    {VK_F4, "\x1bOS"},     {VK_F5, "\x1b[15~"},    {VK_F6, "\x1b[17~"},
+    {VK_F7, "\x1b[18~"},  {VK_F8, "\x1b[19~"},   {VK_F9, "\x1b[20~"},    {VK_F10, "\x1b[21~"},
+    {VK_F11, "\x1b[23~"}, {VK_F12, "\x1b[24~"},
 };
 
 HANDLE input = nullptr;
@@ -47,19 +38,6 @@ const Extended* ExtendedKey(unsigned vk)
 }
 
 }  // namespace
-
-Byte ScanOfVirtualKey(unsigned vk)
-{
-    const Extended* e = ExtendedKey(vk);
-    return e ? e->scan : 0;
-}
-
-Byte CharOfUnit(unsigned unit)
-{
-    if (unit < 0x20 || unit == 0x7F) return Byte(unit);  // Enter 13, Esc 27, Backspace 8, Tab 9, Ctrl+letter
-    if (unit >= 0xD800 && unit < 0xE000) return 0;        // half of a pair: code page 437 has none of those
-    return Cp437(unit);
-}
 
 bool TerminalRawMode()
 {
@@ -107,9 +85,9 @@ long TerminalRead(unsigned char* into, std::size_t room)
             if (const Extended* e = ExtendedKey(k.wVirtualKeyCode)) {
                 size = std::strlen(e->sequence);
                 std::memcpy(bytes, e->sequence, size);
-            } else if (const Byte ch = CharOfUnit(k.uChar.UnicodeChar)) {
-                bytes[0] = char(ch);
-                size = 1;
+            } else if (const wchar_t unit = k.uChar.UnicodeChar; unit != 0 && (unit < 0xD800 || unit >= 0xE000)) {
+                const int n = WideCharToMultiByte(CP_UTF8, 0, &unit, 1, bytes, sizeof bytes, nullptr, nullptr);
+                size = n > 0 ? std::size_t(n) : 0;
             }
         }
         if (n + size > room) break;  // taken at the next read

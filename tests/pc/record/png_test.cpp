@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "graph/pc/os/files.hpp"
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/record/png/png.hpp"
 #include "testing/png_read.hpp"
 
 namespace {

@@ -12,7 +12,7 @@
 
 #include <gtest/gtest.h>
 
-#include "graph/pc/record/gif.hpp"
+#include "testing/gif_plays.hpp"
 #include "testing/gif_read.hpp"
 #include "testing/png_read.hpp"
 #include "testing/child.hpp"
@@ -36,9 +36,8 @@ std::vector<long> Times(const std::string& trace, const std::string& what)
 }
 
 // Records `program` headless with `keys` both ways and checks that the GIF
-// plays the PNG frames: an image at each tick (the last image the last
-// frame), its pixels' colours those of that frame, the delays adding up to
-// the program's clock.
+// plays the PNG frames (ExpectGifPlays), each ending at its pause in the
+// trace, the run at the switch back to text mode.
 void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
 {
     const std::string name = program.substr(program.rfind('/') + 1);
@@ -52,33 +51,24 @@ void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
     EXPECT_EQ(FolderNames(gif), (std::set<std::string>{"run.gif", "stdout", "stderr"}));
 
     const std::string trace = ReadText(pngs + "/t");
-    const std::vector<long> frames = Times(trace, " delay ");
+    const std::vector<long> pauses = Times(trace, " delay ");
     const std::vector<long> end = Times(trace, " mode 3");
-    ASSERT_FALSE(frames.empty());
+    ASSERT_FALSE(pauses.empty());
     ASSERT_EQ(end.size(), 1u);
-    std::vector<std::size_t> ticks{0};
-    for (std::size_t n = 1; n < frames.size(); ++n)
-        if (pc::GifStartsTick(std::uint64_t(frames[ticks.back()]), std::uint64_t(frames[n]))) ticks.push_back(n);
-
+    std::vector<PlayedFrame> frames;
+    for (std::size_t n = 0; n < pauses.size(); ++n) {
+        char file[40];
+        std::snprintf(file, sizeof file, "/d/frame-%06zu.png", n + 1);
+        IndexedImage png;
+        ASSERT_TRUE(ReadIndexedPng(pngs + file, png)) << file;
+        PlayedFrame f{std::uint64_t(pauses[n]), {}};
+        for (unsigned char p : png.pixels) f.colours.push_back(png.palette[p]);
+        frames.push_back(std::move(f));
+    }
     GifMovie movie;
     std::string error;
     ASSERT_TRUE(ReadGif(Bytes(gif + "/run.gif"), movie, error)) << error;
-    ASSERT_EQ(movie.images.size(), ticks.size());
-    long played_cs = 0;
-    for (std::size_t k = 0; k < ticks.size(); ++k) {
-        const std::size_t n = k + 1 == ticks.size() ? frames.size() - 1 : ticks[k];
-        SCOPED_TRACE("image " + std::to_string(k) + ", frame " + std::to_string(n + 1));
-        char name[40];
-        std::snprintf(name, sizeof name, "/d/frame-%06zu.png", n + 1);
-        IndexedImage png;
-        ASSERT_TRUE(ReadIndexedPng(pngs + name, png));
-        const GifStill& image = movie.images[k];
-        std::vector<Colour> colours;
-        for (unsigned char p : png.pixels) colours.push_back(png.palette[p]);
-        ASSERT_EQ(image.colours, colours) << "the frame in the colours of its DAC";
-        played_cs += image.delay_cs;
-    }
-    EXPECT_NEAR(double(played_cs * 10), double(end[0] - frames[0]), 10.0) << "plays at the program's speed";
+    ExpectGifPlays(movie, frames, std::uint64_t(end[0]));
 }
 
 TEST(Recording, TheGifPlaysThePngFramesAtTheProgramsSpeed)

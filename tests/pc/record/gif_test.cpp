@@ -12,8 +12,9 @@
 #include <gtest/gtest.h>
 
 #include "graph/graph.hpp"
-#include "graph/pc/record/gif.hpp"
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/record/gif/gif.hpp"
+#include "graph/pc/record/png/png.hpp"
+#include "testing/gif_plays.hpp"
 #include "testing/gif_read.hpp"
 #include "testing/png_read.hpp"
 #include "testing/screen.hpp"
@@ -66,22 +67,17 @@ GifMovie RecordAndPlay(const std::vector<Shown>& frames, std::uint64_t end_ms)
     return movie;
 }
 
-// The frame on the screen at t: the one that ended last at or before t.
-const Shown& OnScreen(const std::vector<Shown>& frames, std::uint64_t t)
+// The frames as the shared check takes them: their colours.
+std::vector<PlayedFrame> Played(const std::vector<Shown>& frames)
 {
-    const Shown* on = &frames.front();
-    for (const Shown& f : frames)
-        if (f.clock_ms <= t) on = &f;
-    return *on;
-}
-
-// The ticks: the frames' ends that start one.
-std::vector<std::uint64_t> Ticks(const std::vector<Shown>& frames)
-{
-    std::vector<std::uint64_t> ticks;
-    for (const Shown& f : frames)
-        if (ticks.empty() || pc::GifStartsTick(ticks.back(), f.clock_ms)) ticks.push_back(f.clock_ms);
-    return ticks;
+    std::vector<PlayedFrame> played;
+    for (const Shown& f : frames) {
+        const std::vector<Colour> colours = Colours(f.dac);
+        PlayedFrame p{f.clock_ms, {}};
+        for (const Byte index : f.pixels) p.colours.push_back(colours[index]);
+        played.push_back(std::move(p));
+    }
+    return played;
 }
 
 // Pixels whose colour differs from the frame's.
@@ -113,11 +109,9 @@ std::array<int, 4> ChangedRect(const Shown& a, const Shown& b)
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// The movie plays the frames: an image per tick, starting at its tick in
-// centiseconds of the clock, showing the frame on the screen then (the last
-// one shows the last frame, so the movie ends as the run did); each
-// image draws just the rectangle whose colours changed, the first all of it;
-// the delays add up to the clock. `parts`: images beyond one per tick.
+// The movie plays the frames (ExpectGifPlays), and as the writer writes
+// them: the first DAC's colours in the global table, each image drawing
+// just the rectangle whose colours changed, the first all of it.
 void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const GifMovie& movie, std::size_t parts = 0)
 {
     ASSERT_EQ(movie.width, W);
@@ -126,21 +120,14 @@ void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const G
     for (const Colour& c : Colours(frames.front().dac))
         EXPECT_NE(std::find(movie.global_table.begin(), movie.global_table.end(), c), movie.global_table.end())
             << "the first DAC's colours";
-    const std::vector<std::uint64_t> ticks = Ticks(frames);
-    ASSERT_EQ(movie.images.size(), ticks.size() + parts) << "one image per tick";
-    const std::uint64_t origin = ticks.front();
-    std::vector<std::uint64_t> starts;
-    std::uint64_t start = 0;
+    const std::vector<PlayedFrame> played = Played(frames);
+    ExpectGifPlays(movie, played, end_ms, parts);
+    if (testing::Test::HasFatalFailure()) return;
     const Shown* before = nullptr;
     for (std::size_t i = 0; i < movie.images.size(); ++i) {
-        SCOPED_TRACE("image " + std::to_string(i) + " at " + std::to_string(start) + " cs");
+        SCOPED_TRACE("image " + std::to_string(i));
         const GifStill& still = movie.images[i];
-        std::size_t k = 0;
-        while (k + 1 < ticks.size() && pc::GifDelayCs(origin, ticks[k + 1]) <= start) ++k;
-        // The last tick's image ends the movie on the last frame.
-        const Shown& on = k + 1 == ticks.size() ? frames.back() : OnScreen(frames, ticks[k]);
-        EXPECT_EQ(Differences(still, on), 0) << "the frame at the tick " << ticks[k] << " ms";
-        EXPECT_GE(still.delay_cs, 2);
+        const Shown& on = frames[std::size_t(&GifImageFrame(movie, played, i) - played.data())];
         const std::array<int, 4> rect{still.left, still.top, still.width, still.height};
         if (before) {
             EXPECT_EQ(rect, ChangedRect(*before, on)) << "just what changed";
@@ -149,17 +136,6 @@ void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const G
             EXPECT_EQ(still.transparent, -1);
         }
         before = &on;
-        starts.push_back(start);
-        start += std::uint64_t(still.delay_cs);
-    }
-    for (std::uint64_t tick : ticks)
-        EXPECT_NE(std::find(starts.begin(), starts.end(), pc::GifDelayCs(origin, tick)), starts.end())
-            << "an image starts at the tick " << tick << " ms";
-    EXPECT_EQ(start, std::max(pc::GifDelayCs(origin, end_ms), pc::GifDelayCs(origin, ticks.back()) + 2))
-        << "until the end, 2 cs at least";
-    if (pc::GifStartsTick(ticks.back(), end_ms)) {
-        EXPECT_LT(std::abs(std::int64_t(start * 10) - std::int64_t(end_ms - ticks.front())), 10)
-            << "the delays add up to the clock";
     }
 }
 
@@ -319,7 +295,7 @@ TEST(GifRecording, ThreebodyPlaysAsItsPngRecording)
     for (bool cycling : {false, true}) {
         SCOPED_TRACE(cycling ? "the palette cycling" : "as it runs");
         pc::Settings s = HeadlessSettings();
-        s.record_dir = dir;
+        s.record = dir;
         pc::ResetForTest(s);
         InitBodies();
         InitGraphics();

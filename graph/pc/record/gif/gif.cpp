@@ -7,15 +7,15 @@
 // its LZW code size the fewest bits its indexes need. A pixel that keeps its
 // colour may be written as the transparent index or as its colour, whichever
 // makes the longer string; of the two ways to prefer, the smaller image.
-#include "graph/pc/record/gif.hpp"
+#include "graph/pc/record/gif/gif.hpp"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <memory>
 
+#include "graph/pc/base/colour.hpp"
 #include "graph/pc/os/write.hpp"
-#include "graph/pc/record/png.hpp"
 
 namespace pc {
 namespace {

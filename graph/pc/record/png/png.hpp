@@ -1,3 +1,6 @@
+// record/png/: the PNG format (format.cpp registers it), the only part
+// that links zlib.
+//
 // 320 x 200 8-bit indexed PNG pictures of the display memory.
 #pragma once
 
@@ -5,18 +8,10 @@
 #include <string>
 #include <vector>
 
+#include "graph/pc/base/colour.hpp"
 #include "math/types.hpp"
 
 namespace pc {
-
-// A 6-bit DAC component shown as 8 bits: round(c * 255 / 63).
-constexpr Byte Rgb8(Byte c6) { return Byte((unsigned(c6 & 63) * 255 + 31) / 63); }
-
-// A DAC entry (three 6-bit components) as 0xRRGGBB, each through Rgb8.
-constexpr std::uint32_t Rgb24(const Byte (&c)[3])
-{
-    return std::uint32_t(Rgb8(c[0])) << 16 | std::uint32_t(Rgb8(c[1])) << 8 | Rgb8(c[2]);
-}
 
 // Replaces `out` with the PNG of width x height indexes, row after row, with
 // the DAC as the palette (each component through Rgb8). The encoder's state

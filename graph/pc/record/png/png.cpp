@@ -1,7 +1,7 @@
 // PNG written directly over zlib: one deflate stream for the whole run, reset
 // between pictures. Creating and freeing the compressor for every recorded
 // frame made the heap shrink and grow again each time, a page fault per page.
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/record/png/png.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,6 +3,7 @@
 // editing and function keys (character 0, then the BIOS scan code). Each is
 // named as a browser's KeyboardEvent.key names it, so the web page takes
 // this table as it is; the other hosts look their keys up by that name.
+// A plain table (present/), which the core's terminal keys use too.
 #pragma once
 
 #include <stdexcept>

@@ -1,5 +1,4 @@
-// record/: the pictures, the only part that links zlib: PNG and GIF writers
-// and the recordings and captures that use them (pictures.cpp).
+// record/gif/: the GIF format (format.cpp registers it), its writer its own.
 //
 // Animated GIF recordings of the 320 x 200 screen, written as the run goes,
 // and one-image GIF pictures.
@@ -17,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "graph/pc/core/machine.hpp"
+#include "graph/pc/base/screen.hpp"
 #include "graph/pc/os/handle.hpp"
 
 namespace pc {

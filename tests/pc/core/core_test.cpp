@@ -288,7 +288,7 @@ TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
     pc::Settings s;
     std::string error;
     std::vector<std::string> made;
-    s.record_dir = dir + "a/b/c";
+    s.record = dir + "a/b/c";
     s.screenshot = dir + "missing/s.png";
     EXPECT_FALSE(pc::CheckPaths(s, made, error));
     EXPECT_EQ(error.rfind("PCHOST_SCREENSHOT", 0), 0u) << error;
