@@ -164,7 +164,7 @@ void BM_Present(benchmark::State& state)
     InitGraphics();
     Circle(160, 100, 90, 35);
     const pc::Host& host = *pc::FindHost("sdl");
-    const pc::Frame frame{pc::Dac(), pc::Moment::Wait, 0};
+    const pc::Frame frame{pc::Dac(), pc::Moment::Wait, 0, true};
     for (auto _ : state) {
         host.frame(frame);
         host.present();

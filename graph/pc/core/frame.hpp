@@ -28,6 +28,7 @@ struct Frame {
     const DacTable& dac;  // the colours the pixels show in
     Moment moment;
     unsigned long pauses;    // delay calls so far (at a Pause, this one's number, from 1)
+    bool graphics;           // the adapter is in graphics mode
     // The window's capture keys, asked since the last frame: served at this
     // frame's end (Pause or Wait).
     bool shot_asked = false;

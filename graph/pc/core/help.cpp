@@ -70,15 +70,17 @@ std::string RecorderLines(HelpPart part)
     return lines;
 }
 
-// `text` with $0 the program's name, $D its description, $H the hosts, and
-// $K, $R and $P the recorders' lines (HelpPart).
+// `text` with $0 the program's name as shown, $F as its captures' file
+// names begin, $D its description, $H the hosts, and $K, $R and $P the
+// recorders' lines (HelpPart).
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DHKRP", text[at + 1])) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0FDHKRP", text[at + 1])) {
             const char key = text[++at];
-            if (key == '0') out += name;
+            if (key == '0') out += ShownName(name);
+            else if (key == 'F') out += FileStem(name);
             else if (key == 'D') out += description;
             else if (key == 'H') out += HostLines();
             else
@@ -107,7 +109,7 @@ int AnswerArguments(int argc, const char* const* argv, const char* description, 
         if (arg == "--help" || arg == "-h") answer = Expand(HelpText, name, description ? description : "");
         else if (arg == "--version") answer = Expand("$0 (pcgraph) " PCGRAPH_VERSION_STRING "\n", name, "");
         else {
-            error = "unknown argument " + Quoted(arg) + "; " + name + " --help says what it takes";
+            error = "unknown argument " + Quoted(arg) + "; " + ShownName(name) + " --help says what it takes";
             return 2;
         }
     }

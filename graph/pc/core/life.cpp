@@ -12,6 +12,7 @@
 #include "graph/pc/core/terminal.hpp"
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/os/process.hpp"
+#include "graph/pc/os/terminal.hpp"
 #include "graph/pc/os/trace.hpp"
 
 namespace pc {
@@ -33,6 +34,16 @@ void OnSignal(int signo)
     }
 }
 
+// Installed first thing at the start, before the host opens, so that a
+// signal during the opening is the request to end it is at any other time;
+// the signals of an output that loses its reader or reaches the file-size
+// limit leave the write to fail instead (CatchOutputSignals).
+void InstallSignalHandlers()
+{
+    CatchEndSignals(OnSignal);
+    CatchOutputSignals();
+}
+
 // Everything the end of the program does, on every way out but the second
 // signal: the last picture, the host, the terminal, the trace, and the
 // temporary files of writes that did not finish. A failure here still makes
@@ -48,6 +59,7 @@ void AtExit(int status)
         Say("PCHOST_TRACE: " + TraceFailure(model.trace, model.settings.trace));
         failed = true;
     }
+    failed = failed || model.message_lost;
     RemoveTemporaries();
     if (model.end_at_once) {
         std::fflush(nullptr);
@@ -61,6 +73,7 @@ void AtExit(int status)
 void Start(int argc, char* argv[], const char* description)
 {
     if (!model.started) {
+        InstallSignalHandlers();  // the answer's output may have lost its reader
         std::string error;
         const int status = AnswerArguments(argc, argv, description, stdout, error);
         if (status == 2) Fatal(error);
@@ -74,6 +87,7 @@ void Start()
     if (model.started) return;
     model.started = true;
     OpenStandardStreams();  // before any file is opened
+    InstallSignalHandlers();
     std::string error;
     std::vector<std::string> made;  // folders made for the record, removed if the run does not start
     const auto refuse = [&made](const std::string& message) {
@@ -96,7 +110,6 @@ void Start()
         model.host->close();
         refuse("PCHOST_TRACE: " + error);
     }
-    CatchEndSignals(OnSignal);
     AtExitWithStatus(AtExit);
 }
 
@@ -118,10 +131,16 @@ bool QuitRequested() { return model.quit_reason != 0; }
 
 void EndAtOnceAfterExit() { model.end_at_once = true; }
 
+// A line that cannot be written (standard error's reader gone, its disk
+// full) ends the run as any output that fails: status 2, with no line.
 void Say(const std::string& text)
 {
     const std::string line = "pchost: " + text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    if (WriteStandardError(line.data(), line.size()) || model.message_lost) return;
+    model.message_lost = true;
+    NoteExitStatus(2);
+    if (!model.exiting) std::exit(2);
 }
 
 void Fatal(const std::string& message)

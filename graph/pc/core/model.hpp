@@ -35,6 +35,7 @@ struct Model {
     bool started = false;
     bool exiting = false;  // the exit handler is running
     bool end_at_once = false;  // EndAtOnceAfterExit was asked
+    bool message_lost = false;  // a line on standard error could not be written
     Settings settings;
     const Host* host = nullptr;  // the chosen one, from the start on
     TraceFile trace;  // PCHOST_TRACE

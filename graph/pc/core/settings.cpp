@@ -134,8 +134,7 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
 {
     static constexpr std::string_view Known[] = {"PCHOST",         "PCHOST_KEYS",  "PCHOST_RECORD",
                                                  "PCHOST_SCREENSHOT", "PCHOST_TRACE", "PCHOST_REALTIME",
-                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_WINDOW_STATS",
-                                                 "PCHOST_CAPTURE"};
+                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_CAPTURE"};
     constexpr std::string_view Prefix = "PCHOST_";
     for (const char* const* at = environment; at && *at; ++at) {
         const std::string_view entry = *at;

@@ -67,7 +67,7 @@ void SetVideoMode(Byte al)
     }
     model.mode = m;
     Trace("mode %u", unsigned(m));
-    ActiveHost().mode(m, Frame{model.dac, Moment::Wait, model.delay_calls});
+    ActiveHost().mode(m, Frame{model.dac, Moment::Wait, model.delay_calls, m == GraphicsMode});
 }
 
 }  // namespace pc

@@ -40,9 +40,9 @@ std::uint64_t Frame::ClockMs() const
 bool HandFrame(Moment moment)
 {
     const bool ends = FrameEnds(moment);
-    Frame frame{model.dac, moment, model.delay_calls};
+    Frame frame{model.dac, moment, model.delay_calls, VideoMode() == GraphicsMode};
     if (ends) model.host->frame(frame);
-    if (ends && VideoMode() == GraphicsMode) {  // the keys wait for a frame in graphics
+    if (ends && frame.graphics) {  // the keys wait for a frame in graphics
         frame.shot_asked = std::exchange(model.shot_asked, false);
         frame.movie_asked = std::exchange(model.movie_asked, false);
     }
@@ -50,7 +50,7 @@ bool HandFrame(Moment moment)
     // Recorders write pictures in graphics mode only; what records ends
     // whenever asked. An idle recorder is not called, but for the keys.
     const bool keys = frame.shot_asked || frame.movie_asked;
-    if (VideoMode() == GraphicsMode || moment == Moment::End)
+    if (frame.graphics || moment == Moment::End)
         for (const Recorder* recorder : Recorders())
             if (*recorder->active || keys) ok = recorder->frame(frame) && ok;
     if (ends && model.settings.view == Settings::View::Drawn) std::memset(DrawnLayer, 0, sizeof DrawnLayer);

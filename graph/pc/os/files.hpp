@@ -97,7 +97,7 @@ bool CanWriteOutput(const std::string& path, std::string& error);
 
 // Folders: made one at a time (0 when made, else the cause: EEXIST when
 // something has the name), and removed again once empty.
-int MakeFolder(const std::string& path);
+int MakeFolder(const char* path);
 void RemoveFolder(const std::string& path);
 // Whether `path` is a folder, or leads to one through links.
 bool IsFolder(const std::string& path);

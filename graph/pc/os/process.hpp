@@ -16,6 +16,11 @@ bool StandardInputIsTerminal();
 // The signals that ask the program to end (interrupt, terminate, hang-up)
 // go to `handler`, one at a time; errno is kept across it.
 void CatchEndSignals(void (*handler)(int signo));
+// The signals of an output that loses its reader or reaches the file-size
+// limit (SIGPIPE, SIGXFSZ) leave the write to fail (EPIPE, EFBIG) instead of
+// ending the process without a word; only where the program left them as
+// they were.
+void CatchOutputSignals();
 // The hang-up's number: what a terminal that goes away asks.
 int HangUpSignal();
 // From a handler: the signal's own action back, and the signal sent again,

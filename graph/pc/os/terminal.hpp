@@ -24,8 +24,9 @@ inline constexpr long TerminalNothing = -1, TerminalFailed = -2;
 long TerminalRead(unsigned char* into, std::size_t room);
 
 bool StandardOutputIsTerminal();
-// Writes all of `text` to standard output, past the C library's buffer.
-// Async-signal-safe.
+// Writes all of `text` to standard output, or error, past the C library's
+// buffer; standard error's says whether all of it went. Async-signal-safe.
 void WriteStandardOutput(const char* text, std::size_t size);
+bool WriteStandardError(const char* text, std::size_t size);
 
 }  // namespace pc

@@ -383,7 +383,7 @@ bool CanWriteOutput(const std::string& path, std::string& error)
     return CanMakeFileIn(FolderOf(path), error);
 }
 
-int MakeFolder(const std::string& path) { return mkdir(path.c_str(), 0777) == 0 ? 0 : errno; }
+int MakeFolder(const char* path) { return mkdir(path, 0777) == 0 ? 0 : errno; }
 
 void RemoveFolder(const std::string& path) { rmdir(path.c_str()); }
 

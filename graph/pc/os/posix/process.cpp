@@ -53,6 +53,27 @@ void CatchEndSignals(void (*handler)(int signo))
     for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
 }
 
+namespace {
+
+// A handler, not SIG_IGN, so that programs started from this one get the
+// default back at exec.
+void OnOutputSignal(int) {}
+
+}  // namespace
+
+void CatchOutputSignals()
+{
+    struct sigaction output {};
+    output.sa_handler = OnOutputSignal;
+    output.sa_flags = SA_RESTART;
+    sigemptyset(&output.sa_mask);
+    for (int signo : {SIGPIPE, SIGXFSZ}) {
+        struct sigaction before {};
+        if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_DFL && !(before.sa_flags & SA_SIGINFO))
+            sigaction(signo, &output, nullptr);
+    }
+}
+
 int HangUpSignal() { return SIGHUP; }
 
 void ResendSignal(int signo)

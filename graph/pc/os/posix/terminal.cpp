@@ -55,4 +55,9 @@ bool StandardOutputIsTerminal() { return isatty(STDOUT_FILENO); }
 
 void WriteStandardOutput(const char* text, std::size_t size) { WriteAll(Handle{STDOUT_FILENO}, text, size); }
 
+bool WriteStandardError(const char* text, std::size_t size)
+{
+    return WriteAll(Handle{STDERR_FILENO}, text, size) == size;
+}
+
 }  // namespace pc

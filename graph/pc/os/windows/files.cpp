@@ -364,7 +364,7 @@ bool CanWriteOutput(const std::string& path, std::string& error)
     return CanMakeFileIn(FolderOf(path), error);
 }
 
-int MakeFolder(const std::string& path)
+int MakeFolder(const char* path)
 {
     if (CreateDirectoryW(Wide(path).c_str(), nullptr)) return 0;
     const int cause = ErrnoOf(GetLastError());

@@ -84,6 +84,10 @@ void CatchEndSignals(void (*handler)(int))
     SetConsoleCtrlHandler(OnConsoleEvent, TRUE);
 }
 
+// No SIGPIPE or SIGXFSZ: a write to a pipe that lost its reader fails on its
+// own (ERROR_NO_DATA, EPIPE), and there is no file-size limit.
+void CatchOutputSignals() {}
+
 int HangUpSignal() { return SIGTERM; }  // the console closed
 
 // No signal to send again: the process ends at once, as a signal would end

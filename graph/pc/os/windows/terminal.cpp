@@ -117,4 +117,13 @@ void WriteStandardOutput(const char* text, std::size_t size)
     WriteAll(Handle{std::intptr_t(GetStdHandle(STD_OUTPUT_HANDLE))}, text, size);
 }
 
+bool WriteStandardError(const char* text, std::size_t size)
+{
+    // None (a program started without one): its lines go nowhere, as to the
+    // null device that stands in for a closed one on Linux.
+    const HANDLE err = GetStdHandle(STD_ERROR_HANDLE);
+    if (!err || err == INVALID_HANDLE_VALUE) return true;
+    return WriteAll(Handle{std::intptr_t(err)}, text, size) == size;
+}
+
 }  // namespace pc

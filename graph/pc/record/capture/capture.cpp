@@ -4,6 +4,8 @@
 // numbered by kind (threebody-0001.png, ...), overwriting nothing.
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
+#include <utility>
 #include <vector>
 
 #include "graph/pc/os/files.hpp"
@@ -20,28 +22,36 @@ struct CaptureState {
     unsigned screenshot_number = 0;  // the last number a screenshot's name was tried with
     unsigned movie_number = 0;       // and a movie's: each kind counts from 1
     bool shown = false;              // PCHOST_CAPTURE=shown
+    bool left_removed = false;       // what killed runs left under capture names
 } state;
-
-// The program's name as a file name may hold it: [A-Za-z0-9._-] only (any
-// other byte becomes '_'), 64 bytes at most, not hidden, not an option.
-std::string CaptureStem()
-{
-    std::string stem = ProgramName().substr(0, 64);
-    for (char& c : stem)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-'))
-            c = '_';
-    if (stem.empty()) stem = "pcgraph";
-    if (stem[0] == '.' || stem[0] == '-') stem[0] = '_';
-    return stem;
-}
 
 // A capture's name in the current folder: the program's, numbered by kind.
 std::string CaptureName(const char* extension, unsigned& last)
 {
     char number[16];
     std::snprintf(number, sizeof number, "-%04u.", ++last);
-    return CaptureStem() + number + extension;
+    return FileStem(ProgramName()) + number + extension;
+}
+
+// The temporaries that killed runs of this program left under its capture
+// names (where files cannot be made nameless), removed at its first
+// capture: a live run's are locked and stay.
+void RemoveLeftCaptures()
+{
+    if (std::exchange(state.left_removed, true)) return;
+    const std::string stem = FileStem(ProgramName());
+    RemoveLeftTemporaries(".", [&stem](std::string_view name) {
+        // <stem>-NNNN.<a format's name>
+        if (name.size() < stem.size() + 7 || name.substr(0, stem.size()) != stem || name[stem.size()] != '-' ||
+            name[stem.size() + 5] != '.')
+            return false;
+        for (std::size_t i = stem.size() + 1; i < stem.size() + 5; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        const std::string_view extension = name.substr(stem.size() + 6);
+        for (const Format* f : Formats())
+            if (extension == f->name) return true;
+        return false;
+    });
 }
 
 // Puts a finished movie under the first free name.
@@ -64,6 +74,7 @@ void SaveScreenshot(const Frame& frame)
     std::vector<Byte> data;
     std::string error, name;
     bool saved = false;
+    RemoveLeftCaptures();
     if (format->picture(frame, state.shown, data, error)) {
         do {
             name = CaptureName(format->name, state.screenshot_number);
@@ -81,6 +92,7 @@ void ToggleMovie(const Frame& frame)
     if (!movie.Recording()) {
         const Format* format = FirstMovieFormat();
         if (!format) return;
+        RemoveLeftCaptures();
         if (StartMovie(movie, *format, CaptureName(format->name, state.movie_number), error) &&
             AddFrame(movie, frame, error)) {
             --state.movie_number;  // the name is taken when the recording ends
@@ -101,10 +113,10 @@ std::string Help(HelpPart part)
     std::string lines;
     if (part != HelpPart::Keys) return lines;
     if (const Format* f = FirstPictureFormat())
-        lines += std::string("  Ctrl+F5       saves a screenshot: $0-0001.") + f->name + ", $0-0002." + f->name +
+        lines += std::string("  Ctrl+F5       saves a screenshot: $F-0001.") + f->name + ", $F-0002." + f->name +
                  ", ...\n";
     if (const Format* f = FirstMovieFormat())
-        lines += std::string("  Ctrl+Shift+F5 starts and stops a ") + f->title + " recording: $0-0001." + f->name +
+        lines += std::string("  Ctrl+Shift+F5 starts and stops a ") + f->title + " recording: $F-0001." + f->name +
                  ", ...\n                (also Alt+Ctrl+F5 where the desktop passes it on)\n";
     return lines;
 }

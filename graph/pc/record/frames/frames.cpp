@@ -34,20 +34,26 @@ bool FrameName(std::string_view name)
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// mkdir -p: makes the folders of `path` that are missing, noting each in `made`.
+// mkdir -p: makes the folders of `path` that are missing, noting each in
+// `made`. One pass over the name, each folder's prefix cut out in place.
 bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& error)
 {
-    for (std::size_t end = path.find_first_of(PathSeparators, 1);; end = path.find_first_of(PathSeparators, end + 1)) {
-        const std::string prefix = path.substr(0, end);
-        if (!prefix.empty() && !std::strchr(PathSeparators, prefix.back())) {
-            if (const int cause = MakeFolder(prefix); cause == 0) made.push_back(prefix);
-            else if (cause != EEXIST) {
-                error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);
-                return false;
-            }
+    const auto separator = [](char c) { return c != '\0' && std::strchr(PathSeparators, c); };
+    std::string prefix = path;
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && !separator(path[end])) continue;
+        if (separator(path[end - 1])) continue;  // "//" or a trailing "/": no folder ends here
+        prefix[end] = '\0';
+        const int cause = MakeFolder(prefix.c_str());
+        if (end < path.size()) prefix[end] = path[end];
+        if (cause == 0) made.push_back(path.substr(0, end));
+        else if (cause != EEXIST) {
+            error = "PCHOST_RECORD: cannot make the folder " + Quoted(path.substr(0, end)) + ": " +
+                    std::strerror(cause);
+            return false;
         }
-        if (end == std::string::npos) return true;
     }
+    return true;
 }
 
 std::string Help(HelpPart part)

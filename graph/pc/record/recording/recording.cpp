@@ -60,7 +60,11 @@ bool TakeFrame(const Frame& frame)
         if (state.movie.Recording() && !AddFrame(state.movie, frame, error))
             Fatal("PCHOST_RECORD: " + Quoted(state.path) + ": " + error);
     }
-    if (frame.moment != Moment::End || !state.movie.Recording()) return true;
+    if (frame.moment != Moment::End) return true;
+    // Graphics that showed no frame: the recording is its one image.
+    if (!state.movie.Recording() && frame.graphics && !StartMovie(state.movie, *state.format, state.path, error))
+        return Failed("PCHOST_RECORD: " + error);
+    if (!state.movie.Recording()) return true;
     state.recorded = true;
     state.active = false;
     if (EndMovie(state.movie, frame.ClockMs(), error) && CommitFile(state.movie.file, true, error)) return true;
