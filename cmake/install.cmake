@@ -51,6 +51,9 @@ endif()
 if(PCGRAPH_SDL)
   list(APPEND _pc_deps sdl2)
 endif()
+if(PCGRAPH_TERMINAL)
+  list(APPEND _pc_deps chafa)
+endif()
 list(JOIN _pc_deps " " _pc_deps)
 # The system's own libraries the host layer calls, which pkg-config has no
 # package for: on Windows, winmm (the timer's period, waveOut), gdi32 and user32 (the window).

@@ -1,6 +1,7 @@
 #include "graph/pc/base/nearest.hpp"
 
 #include <algorithm>
+#include <string>
 #include <vector>
 
 namespace pc {
@@ -23,10 +24,15 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
 
 std::string_view Nearest(std::string_view name, std::span<const std::string_view> known)
 {
+    std::string folded(name);
+    const bool upper = !known[0].empty() && known[0][0] >= 'A' && known[0][0] <= 'Z';
+    for (char& c : folded)
+        if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        else if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
     std::string_view nearest = known[0];
-    std::size_t best = EditDistance(name, nearest);
+    std::size_t best = EditDistance(folded, nearest);
     for (const std::string_view k : known)
-        if (const std::size_t d = EditDistance(name, k); d < best) best = d, nearest = k;
+        if (const std::size_t d = EditDistance(folded, k); d < best) best = d, nearest = k;
     return nearest;
 }
 

@@ -43,7 +43,12 @@ $R  PCHOST_TRACE=FILE    one line per PC event
   PCHOST_VIEW=drawn    every pixel the frame drew, as a PC monitor showed it
                        while drawing (the default); memory: display memory at
                        the pause only
-$P  SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
+$P  PCHOST_TERMINAL=auto the terminal host's drawing: what the terminal is known
+                       to take (the default); symbols (coloured cells), sixel,
+                       kitty or iterm. Where there is no display and standard
+                       output is a terminal, the terminal host is the default's
+                       stand-in (PCHOST=sdl keeps the refusal)
+  SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
 
 Exit status: 0 normal end (also after a first Ctrl+C or SIGTERM), 1 the
 libraries' fatal conditions, 2 the host could not serve the run (one line on

@@ -24,6 +24,7 @@
 #include "graph/pc/core/frame.hpp"
 #include "graph/pc/core/settings.hpp"
 #include "graph/pc/os/clock.hpp"
+#include "graph/pc/os/handle.hpp"
 #include "math/types.hpp"
 
 namespace pc {
@@ -77,6 +78,12 @@ struct Host {
     // Tests only (ResetForTest): the host's state back to as at program start,
     // with nothing open.
     void (*reset)();
+    // Whether what the host shows on is there at all (a display, a terminal
+    // on standard output), asked before open when PCHOST is unset; nullptr:
+    // a host that is only taken when named. When the default host's says no,
+    // the first later host whose says yes is taken in its place; when none
+    // does, the default host opens and refuses as it would.
+    bool (*available)();
 };
 
 // The hosts of this build, the default first (the registry, generated from
@@ -84,6 +91,8 @@ struct Host {
 std::span<const Host* const> Hosts();
 // The host named `name`; nullptr when this build has none of that name.
 const Host* FindHost(std::string_view name);
+// The host a run takes: the one PCHOST names, else the default or its stand-in.
+const Host* ChooseHost(const Settings& settings);
 // "sdl, headless": the names of this build's hosts, for messages.
 std::string HostNames();
 
@@ -116,10 +125,19 @@ void ToggleCaptureRecording();
 // typed so far queued without waiting, a wait of up to timeout_ms for
 // typing, and standard input's mode and the text attributes restored
 // (async-signal-safe).
-bool TerminalOpenKeys();
+// With `interrupt`, Ctrl+C is SIGINT (and there is no quit or suspend key).
+// A host that took the terminal's screen over (the alternate screen, the
+// cursor hidden) names what it draws on, and none once it gave it back:
+// TerminalRestore then gives it back too (a picture's sequence cut short
+// ended, the attributes reset, the cursor shown, the main screen).
+bool TerminalOpenKeys(bool interrupt = false);
 void TerminalPollKeys();
 void TerminalWaitKeys(int timeout_ms);
+void TerminalHoldScreen(Handle screen);
 void TerminalRestore();
+
+// A line of the host's own in the trace, "<ms> <text>", when PCHOST_TRACE is set.
+void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // The DAC as it stands (a page that reads it live); a frame has its own.
 const DacTable& Dac();

@@ -12,8 +12,6 @@ namespace pc {
 // Starts the layer on the first service call if the program did not.
 void EnsureStarted();
 const Host& ActiveHost();
-// One trace line "<ms> <text>", when PCHOST_TRACE is set.
-void Trace(const char* format, ...) __attribute__((format(printf, 1, 2)));
 // The host's clock in milliseconds since it opened: the trace's and the frames' time.
 std::uint64_t HostMs();
 // Hands the finished frame at `moment` to the host (a Pause or a Wait) and

@@ -99,7 +99,7 @@ void Start()
         !CheckPaths(model.settings, made, error))
         Fatal(error);
     for (const Recorder* recorder : Recorders()) recorder->reset(model.settings);
-    model.host = model.settings.host.empty() ? Hosts().front() : FindHost(model.settings.host);
+    model.host = ChooseHost(model.settings);
     if (model.host->terminal_keys && !model.settings.keys_scripted && !StandardInputIsTerminal())
         refuse("the " + std::string(model.host->name) +
                " host has no keyboard: standard input is not a terminal; "

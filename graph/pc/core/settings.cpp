@@ -127,6 +127,16 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         !Choice(env, "PCHOST_CAPTURE", "screen", "shown", s.shown_captures, error))
         return false;
     s.view = memory_view ? Settings::View::Memory : Settings::View::Drawn;
+    if (const char* v = env("PCHOST_TERMINAL"); v && *v) {
+        static constexpr std::string_view Modes[] = {"auto", "symbols", "sixel", "kitty", "iterm"};
+        const std::string_view* found = std::find(std::begin(Modes), std::end(Modes), std::string_view(v));
+        if (found == std::end(Modes)) {
+            error = "PCHOST_TERMINAL: " + Quoted(v) + " is not auto, symbols, sixel, kitty or iterm; did you mean " +
+                    std::string(Nearest(v, Modes)) + "?";
+            return false;
+        }
+        s.terminal_mode = Settings::TerminalMode(found - std::begin(Modes));
+    }
     return true;
 }
 
@@ -134,16 +144,16 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
 {
     static constexpr std::string_view Known[] = {"PCHOST",         "PCHOST_KEYS",  "PCHOST_RECORD",
                                                  "PCHOST_SCREENSHOT", "PCHOST_TRACE", "PCHOST_REALTIME",
-                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_CAPTURE"};
+                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_CAPTURE",
+                                                 "PCHOST_TERMINAL"};
     constexpr std::string_view Prefix = "PCHOST_";
     for (const char* const* at = environment; at && *at; ++at) {
         const std::string_view entry = *at;
         const std::string_view name = entry.substr(0, entry.find('='));
         if (name.substr(0, Prefix.size()) != Prefix) continue;
         if (std::find(std::begin(Known), std::end(Known), name) != std::end(Known)) continue;
-        std::string upper(name);  // a name in the wrong case is nearest its own
-        for (char& c : upper) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-        error = Quoted(name) + " is not a setting; did you mean " + std::string(Nearest(upper, Known)) + "?";
+        // A name in the wrong case is nearest its own.
+        error = Quoted(name) + " is not a setting; did you mean " + std::string(Nearest(name, Known)) + "?";
         return false;
     }
     return true;

@@ -19,6 +19,10 @@ struct TerminalState {
     std::size_t pending_n = 0;
     std::chrono::steady_clock::time_point pending_since{};  // when the bytes held in `pending` arrived
 } state;
+// CAN ends any control sequence, ST a picture's string; then the screen back:
+// attributes reset, line wrap on, the cursor shown, the main screen.
+constexpr char ScreenBack[] = "\x18\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr int ScreenBackStallMs = 1000;  // a stalled link may come back: its screen matters more than a fast end
 // An escape sequence arrives in one piece; an Esc alone is followed by nothing.
 constexpr std::chrono::milliseconds SequenceWait{30};
 
@@ -107,9 +111,9 @@ std::size_t DecodeKeys(const unsigned char* bytes, std::size_t n, bool final, Ke
     return i;
 }
 
-bool TerminalOpenKeys()
+bool TerminalOpenKeys(bool interrupt)
 {
-    if (!TerminalRawMode()) return false;
+    if (!TerminalRawMode(interrupt)) return false;
     state.keys_raw = true;
     state.keys_gone = false;
     return true;
@@ -135,8 +139,11 @@ void TerminalWaitKeys(int timeout_ms)
     else if (typed == Typed::Gone) KeysGone();  // hung up or failing, with nothing left to read
 }
 
+void TerminalHoldScreen(Handle screen) { HoldScreen(screen); }
+
 void TerminalRestore()
 {
+    GiveScreenBack(ScreenBack, sizeof ScreenBack - 1, ScreenBackStallMs);
     if (state.keys_raw) {
         TerminalRestoreMode();
         state.keys_raw = false;
@@ -147,6 +154,7 @@ void TerminalRestore()
 void ResetTerminalForTest()
 {
     state = {};
+    HoldScreen({});
     ConsoleResetForTest();
 }
 

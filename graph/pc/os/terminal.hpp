@@ -5,13 +5,22 @@
 
 #include <cstddef>
 
+#include "graph/pc/os/handle.hpp"
+
 namespace pc {
 
 // Puts standard input in raw mode (no echo, no line editing, Ctrl+C as a
-// byte, reads that never wait); false when it is not a terminal.
-bool TerminalRawMode();
+// byte, or with `interrupt` as SIGINT with no quit or suspend key, reads
+// that never wait); false when it is not a terminal.
+bool TerminalRawMode(bool interrupt);
 // Gives standard input its mode back, if raw. Async-signal-safe.
 void TerminalRestoreMode();
+
+// The screen a host took over (none: given back), and, if one is held,
+// `text` written to it (waiting at most stall_ms) as it is let go of.
+// Async-signal-safe.
+void HoldScreen(Handle screen);
+void GiveScreenBack(const char* text, std::size_t size, int stall_ms);
 
 // Waits up to timeout_ms (0: not at all) for typing: Ready when there is
 // something to read, Gone when the terminal hung up or fails.

@@ -1,6 +1,7 @@
 #include "graph/pc/os/terminal.hpp"
 
 #include <cerrno>
+#include <csignal>
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
@@ -12,14 +13,22 @@ namespace {
 
 termios saved_mode{};
 volatile bool raw = false;
+// The descriptor of a screen a host holds, or -1; read by a signal handler.
+volatile std::sig_atomic_t held_screen = -1;
 
 }  // namespace
 
-bool TerminalRawMode()
+bool TerminalRawMode(bool interrupt)
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &saved_mode) != 0) return false;
     termios mode = saved_mode;
     mode.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+    if (interrupt) {
+        // Ctrl+C alone signals: no suspend or quit that would leave the screen as the program has it.
+        mode.c_lflag |= ISIG;
+        mode.c_cc[VQUIT] = _POSIX_VDISABLE;
+        mode.c_cc[VSUSP] = _POSIX_VDISABLE;
+    }
     mode.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
     mode.c_cc[VMIN] = 0;
     mode.c_cc[VTIME] = 0;
@@ -33,6 +42,16 @@ void TerminalRestoreMode()
     if (!raw) return;
     tcsetattr(STDIN_FILENO, TCSANOW, &saved_mode);
     raw = false;
+}
+
+void HoldScreen(Handle screen) { held_screen = std::sig_atomic_t(screen.raw); }
+
+void GiveScreenBack(const char* text, std::size_t size, int stall_ms)
+{
+    if (const int fd = held_screen; fd >= 0) {
+        held_screen = -1;
+        WriteAll(Handle{fd}, text, size, stall_ms);
+    }
 }
 
 Typed TerminalWait(int timeout_ms)

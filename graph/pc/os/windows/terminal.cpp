@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <cstring>
 
 #include "graph/pc/os/write.hpp"
@@ -29,6 +30,7 @@ constexpr Extended extended[] = {
 HANDLE input = nullptr;
 DWORD saved_mode = 0;
 volatile bool raw = false;
+std::atomic<std::intptr_t> held_screen{-1};
 
 const Extended* ExtendedKey(unsigned vk)
 {
@@ -39,14 +41,17 @@ const Extended* ExtendedKey(unsigned vk)
 
 }  // namespace
 
-bool TerminalRawMode()
+bool TerminalRawMode(bool interrupt)
 {
     input = GetStdHandle(STD_INPUT_HANDLE);
     if (!input || input == INVALID_HANDLE_VALUE || !GetConsoleMode(input, &saved_mode)) return false;
-    // No line editing, no echo, Ctrl+C as a key (3), as raw mode on Linux.
-    const DWORD mode =
+    // No line editing, no echo, Ctrl+C as a key (3), as raw mode on Linux;
+    // with `interrupt`, Ctrl+C the console's event (there is no quit or
+    // suspend key to turn off).
+    DWORD mode =
         (saved_mode & ~DWORD(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT | ENABLE_QUICK_EDIT_MODE)) |
         ENABLE_EXTENDED_FLAGS;
+    if (interrupt) mode |= ENABLE_PROCESSED_INPUT;
     if (!SetConsoleMode(input, mode)) return false;
     raw = true;
     return true;
@@ -57,6 +62,13 @@ void TerminalRestoreMode()
     if (!raw) return;
     SetConsoleMode(input, saved_mode);
     raw = false;
+}
+
+void HoldScreen(Handle screen) { held_screen = screen.raw; }
+
+void GiveScreenBack(const char* text, std::size_t size, int stall_ms)
+{
+    if (const std::intptr_t screen = held_screen.exchange(-1); screen != -1) WriteAll(Handle{screen}, text, size, stall_ms);
 }
 
 Typed TerminalWait(int timeout_ms)
