@@ -25,8 +25,8 @@
 
 #include "graph/graph.hpp"
 #include "graph/pc/os/files.hpp"
-#include "graph/pc/record/gif.hpp"
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/record/gif/gif.hpp"
+#include "graph/pc/record/png/png.hpp"
 #include "testing/screen.hpp"
 #include "threebody/bodies.hpp"
 
@@ -194,7 +194,7 @@ void BM_Gif(benchmark::State& state)
     const std::string path = folder.path + "/run.gif";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string error;
-    pc::GifRecording* gif = pc::GifStart(fd, error);
+    pc::GifRecording* gif = pc::GifStart(pc::Handle{fd}, error);
     if (!gif) std::abort();
     StartProgram();
     std::uint64_t clock_ms = 0;

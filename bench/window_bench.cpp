@@ -16,7 +16,7 @@
 #include <benchmark/benchmark.h>
 
 #include "graph/graph.hpp"
-#include "graph/pc/core/host.hpp"
+#include "graph/pc/core/machine.hpp"
 #include "testing/child.hpp"
 #include "testing/xserver.hpp"
 
@@ -164,8 +164,9 @@ void BM_Present(benchmark::State& state)
     InitGraphics();
     Circle(160, 100, 90, 35);
     const pc::Host& host = *pc::FindHost("sdl");
+    const pc::Frame frame{pc::Dac(), pc::Moment::Wait, 0, true};
     for (auto _ : state) {
-        host.frame();
+        host.frame(frame);
         host.present();
     }
 }

@@ -6,13 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <iterator>
-#include <unistd.h>
 #include <string>
 #include <string_view>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/internal.hpp"
+#include "graph/pc/core/recorder.hpp"
 #include "graph/pc/core/setting_table.hpp"
 #include "graph/pc/present/window_keys.hpp"
 #include "pcgraph_version.hpp"
@@ -40,6 +38,14 @@ libraries' fatal conditions, 2 the host could not serve the run (one line on
 standard error, "pchost: ..."), 128+N ended at once by a second signal N.
 )";
 
+// The recorders' lines of one part of the help.
+std::string RecorderLines(HelpPart part)
+{
+    std::string lines;
+    for (const Recorder* recorder : Recorders()) lines += recorder->help(part);
+    return lines;
+}
+
 // A row of a list: "  " + `left` padded to `column`, then `text`, its
 // further lines indented to the column.
 std::string Row(std::string_view left, std::string_view text, std::size_t column)
@@ -50,28 +56,23 @@ std::string Row(std::string_view left, std::string_view text, std::size_t column
     return row + "\n";
 }
 
-// The window's own keys, from their table.
-std::string KeyLines()
-{
-    constexpr std::size_t Column = 16;
-    std::string lines;
-    for (std::size_t i = 0; i < std::size(WindowKeys); ++i) {
-        const WindowKey& k = WindowKeys[i];
-        if (i > 0 && WindowKeys[i - 1].action == k.action)
-            lines += std::string(Column, ' ') + "(also " + k.shown + " " + k.help + ")\n";
-        else
-            lines += Row(k.shown, k.help, Column);
-    }
-    return lines;
-}
-
-// The settings, from their table; PCHOST's rows are the registry's hosts,
-// and the settings read by a library are named together.
+// The settings, from their table: PCHOST's rows are the registry's hosts,
+// the recorders give theirs, and the settings read by a library are named
+// together.
 std::string SettingLines()
 {
     constexpr std::size_t Column = 23;
     std::string lines, foreign, foreign_text;
+    SettingHelpFrom given = SettingHelpFrom::Table;  // the recorders' part given last
     for (const Setting& setting : SettingTable()) {
+        if (setting.help_from != SettingHelpFrom::Table) {
+            if (setting.help_from != given)
+                lines += RecorderLines(setting.help_from == SettingHelpFrom::RecordersOutputs ? HelpPart::Outputs
+                                                                                             : HelpPart::Pictures);
+            given = setting.help_from;
+            continue;
+        }
+        given = SettingHelpFrom::Table;
         if (setting.kind == SettingKind::Host) {
             for (const Host* host : Hosts())
                 lines += Row(std::string(setting.name) + "=" + host->name,
@@ -89,18 +90,20 @@ std::string SettingLines()
 }
 
 // `text` with $0 the program's name as shown, $F as its captures' file
-// names begin, $D its description, $K the window's keys and $S the settings.
+// names begin, $D its description, $K the window's keys (the recorders'
+// with theirs) and $S the settings.
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
         if (text[at] == '$' && at + 1 < text.size() && std::strchr("0FDKS", text[at + 1])) {
             const char key = text[++at];
-            out += key == '0'   ? ShownName(name)
-                   : key == 'F' ? FileStem(name)
-                   : key == 'D' ? std::string(description)
-                   : key == 'K' ? Expand(KeyLines(), name, description)
-                                : SettingLines();
+            if (key == '0') out += ShownName(name);
+            else if (key == 'F') out += FileStem(name);
+            else if (key == 'D') out += description;
+            else if (key == 'K')
+                out += Expand(WindowKeyLines(WindowAction::Fullscreen) + RecorderLines(HelpPart::Keys), name, description);
+            else out += Expand(SettingLines(), name, description);
         } else {
             out += text[at];
         }
@@ -133,36 +136,6 @@ int AnswerArguments(int argc, const char* const* argv, const char* description, 
         return 2;
     }
     return 0;
-}
-
-std::string ShownName(std::string_view name)
-{
-    const bool plain = !name.empty() && name.size() <= 60 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-               c == '-';
-    });
-    return plain ? std::string(name) : Quoted(name);
-}
-
-std::string FileStem(std::string_view name)
-{
-    std::string stem(name.substr(0, 64));
-    for (char& c : stem)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-'))
-            c = '_';
-    if (stem.empty()) stem = "pcgraph";
-    if (stem[0] == '.' || stem[0] == '-') stem[0] = '_';
-    return stem;
-}
-
-std::string ProgramName()
-{
-#ifdef __GLIBC__
-    return program_invocation_short_name;
-#else
-    return "pcgraph";
-#endif
 }
 
 }  // namespace pc

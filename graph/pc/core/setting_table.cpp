@@ -7,53 +7,45 @@ namespace {
 
 constexpr Setting Table[] = {
     // Its --help rows are the registry's hosts.
-    {"PCHOST", SettingKind::Host, {}, {}, Everywhere, nullptr, nullptr},
+    {"PCHOST", SettingKind::Host, {}, {}, Everywhere, nullptr, nullptr, SettingHelpFrom::Table},
     {"PCHOST_KEYS", SettingKind::Keys, {},
      {{"=N:C,...", "scripted keys: key C (1..255) enters the queue when\n"
                    "the N-th delay call returns; N:0:S an extended key of\n"
                    "scan code S. Set but blank is an error; unset, keys\n"
                    "come from the window or the terminal"}},
-     Everywhere, "keys", nullptr},
-    {"PCHOST_RECORD", SettingKind::Text, {},
-     {{"=DIR", "one PNG per pause, DIR/frame-NNNNNN.png (folders made)"},
-      {"=F.gif", "one animated GIF, playing at the program's speed"}},
-     Native, nullptr, nullptr},
-    {"PCHOST_SCREENSHOT", SettingKind::Picture, {},
-     {{"=F", "F.png or F.gif: the screen just before the\n"
-             "switch back to text mode (or at exit in graphics);\n"
-             "other extensions are refused"}},
-     Native, nullptr, nullptr},
+     Everywhere, "keys", nullptr, SettingHelpFrom::Table},
+    // Their --help rows are the recorders'.
+    {"PCHOST_RECORD", SettingKind::Recorded, {}, {}, Native, nullptr, nullptr, SettingHelpFrom::RecordersOutputs},
+    {"PCHOST_SCREENSHOT", SettingKind::Recorded, {}, {}, Native, nullptr, nullptr, SettingHelpFrom::RecordersOutputs},
     {"PCHOST_TRACE", SettingKind::Text, {}, {{"=FILE", "one line per PC event"}}, Everywhere, "trace",
-     "/dev/trace"},  // the page's device (web/page.js): lines to the console
+     "/dev/trace", SettingHelpFrom::Table},  // the page's device (web/page.js): lines to the console
     {"PCHOST_REALTIME", SettingKind::Choice, {"0", "1"},
      {{"=1", "headless delay really sleeps (default 0; keys typed at\n"
              "the terminal make it so too)"}},
-     InHeadless, nullptr, nullptr},
+     InHeadless, nullptr, nullptr, SettingHelpFrom::Table},
     {"PCHOST_SCALE", SettingKind::Choice, {"fit", "integer"},
      {{"=fit", "fills the window at 4:3 (the default); integer: whole\n"
                "multiples only"}},
-     InWindow, nullptr, nullptr},
+     InWindow, nullptr, nullptr, SettingHelpFrom::Table},
     {"PCHOST_VIEW", SettingKind::Choice, {"drawn", "memory"},
      {{"=drawn", "every pixel the frame drew, as a PC monitor showed it\n"
                  "while drawing (the default); memory: display memory at\n"
                  "the pause only"}},
-     Everywhere, "view", nullptr},
-    {"PCHOST_CAPTURE", SettingKind::Choice, {"screen", "shown"},
-     {{"=screen", "PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT) of the\n"
-                  "screen's 320 x 200 pixels (the default); shown: as\n"
-                  "shown at 4:3, 1600 x 1200, each pixel 5 x 6"}},
-     Native, nullptr, nullptr},
+     Everywhere, "view", nullptr, SettingHelpFrom::Table},
+    // Its --help rows are the picture formats', through the recorders.
+    {"PCHOST_CAPTURE", SettingKind::Choice, {"screen", "shown"}, {}, Native, nullptr, nullptr,
+     SettingHelpFrom::RecordersPictures},
     {"PCHOST_TERMINAL", SettingKind::Choice, {"auto", "symbols", "sixel", "kitty", "iterm"},
      {{"=auto", "the terminal host's drawing: what the terminal is known\n"
                 "to take (the default); symbols (coloured cells), sixel,\n"
                 "kitty or iterm. Where there is no display and standard\n"
                 "output is a terminal, the terminal host is the default's\n"
                 "stand-in (PCHOST=sdl keeps the refusal)"}},
-     InTerminal, nullptr, nullptr},
+     InTerminal, nullptr, nullptr, SettingHelpFrom::Table},
     {"SDL_VIDEODRIVER", SettingKind::Foreign, {}, {{nullptr, "honoured as SDL documents them"}}, InWindow, nullptr,
-     nullptr},
+     nullptr, SettingHelpFrom::Table},
     {"SDL_AUDIODRIVER", SettingKind::Foreign, {}, {{nullptr, "honoured as SDL documents them"}}, InWindow, nullptr,
-     nullptr},
+     nullptr, SettingHelpFrom::Table},
 };
 
 }  // namespace

@@ -14,8 +14,8 @@ namespace pc {
 enum class SettingKind {
     Host,     // a name of the registry of hosts
     Keys,     // N:C or N:0:S items; set but blank is refused
-    Picture,  // a file name ending in .png or .gif
-    Text,     // any text: a file or folder name
+    Recorded, // a file or folder name that the recorders check
+    Text,     // any text: a file name
     Choice,   // one of a few words, the first the default
     Foreign,  // read by a library, not by the layer: --help names it
 };
@@ -29,6 +29,11 @@ enum SettingWhere : unsigned {
     Native = InHeadless | InWindow | InTerminal,  // the native builds' hosts
     Everywhere = Native | InPage,
 };
+
+// Where a setting's lines of --help come from: the table, or the recorders
+// (which know the formats of the build): their outputs' or their pictures'
+// lines, given at the first entry that says so.
+enum class SettingHelpFrom { Table, RecordersOutputs, RecordersPictures };
 
 // A row of --help: "  NAMEFORM" padded to a column, then its text, whose
 // further lines ("\n") are indented to that column.
@@ -45,6 +50,7 @@ struct Setting {
     unsigned where;           // SettingWhere
     const char* query;        // its name in the page's address; nullptr: not there
     const char* query_on;     // there a 0/1 flag: the value when 1; nullptr: the value itself
+    SettingHelpFrom help_from;
 };
 
 std::span<const Setting> SettingTable();

@@ -5,16 +5,17 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <vector>
 
+#include "graph/pc/base/nearest.hpp"
 #include "graph/pc/core/host.hpp"
+#include "graph/pc/core/recorder.hpp"
 #include "graph/pc/core/setting_table.hpp"
 
 namespace pc {
 namespace {
-
-char Lower(char c) { return c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c; }
 
 // A decimal number in [lo, hi], the whole of `text`.
 bool Number(std::string_view text, unsigned long lo, unsigned long hi, unsigned long& out)
@@ -84,35 +85,6 @@ bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::strin
     return true;
 }
 
-// Whether `path` ends in `suffix` (lower case), in any case.
-bool EndsWith(std::string_view path, std::string_view suffix)
-{
-    if (path.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char c = path[path.size() - suffix.size() + i];
-        if (Lower(c) != suffix[i]) return false;
-    }
-    return true;
-}
-
-// Levenshtein's distance in any case: the fewest insertions, deletions and
-// changes of one byte that make `a` into `b`.
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (Lower(a[i - 1]) != Lower(b[j - 1]))});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
 // Checks `value` of `setting` by its kind, taking what the core keeps of it
 // beyond its text (the keys).
 bool Check(const Setting& setting, const char* value, Settings& s, std::string& error)
@@ -124,10 +96,6 @@ bool Check(const Setting& setting, const char* value, Settings& s, std::string& 
         error = name + ": unknown host " + Quoted(value) + "; this build has " + HostNames();
         return false;
     case SettingKind::Keys: s.keys_scripted = true; return ParseKeys(value, s.keys, error);
-    case SettingKind::Picture:
-        if (GifName(value) || EndsWith(value, ".png")) return true;
-        error = name + ": " + Quoted(value) + " does not end in .png or .gif (the two kinds of picture written)";
-        return false;
     case SettingKind::Choice: {
         std::vector<std::string_view> words;
         for (const char* word : setting.choices)
@@ -137,9 +105,10 @@ bool Check(const Setting& setting, const char* value, Settings& s, std::string& 
         for (std::size_t i = 0; i < words.size(); ++i)
             error += std::string(i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
         // Of more than two words, the nearest is named.
-        if (words.size() > 2) error += "; did you mean " + std::string(NearestName(value, words)) + "?";
+        if (words.size() > 2) error += "; did you mean " + std::string(Nearest(value, words)) + "?";
         return false;
     }
+    case SettingKind::Recorded:
     case SettingKind::Text:
     case SettingKind::Foreign: return true;
     }
@@ -155,35 +124,31 @@ std::string_view Settings::Value(std::string_view name) const
     return {};
 }
 
-std::string_view NearestName(std::string_view name, std::span<const std::string_view> names)
-{
-    std::string_view nearest = names.empty() ? std::string_view{} : names.front();
-    std::size_t best = EditDistance(name, nearest);
-    for (const std::string_view known : names)
-        if (const std::size_t d = EditDistance(name, known); d < best) best = d, nearest = known;
-    return nearest;
-}
-
-bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
-
 bool ReadSettings(EnvReader env, Settings& s, std::string& error)
 {
     s = Settings{};
-    for (const Setting& setting : SettingTable()) {
+    const std::span<const Setting> table = SettingTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Setting& setting = table[i];
         if (setting.kind == SettingKind::Foreign) continue;
         const char* v = env(setting.name);
         // Set to the empty string counts as unset, except for the keys.
         if (!v || (!*v && setting.kind != SettingKind::Keys)) {
             if (setting.kind == SettingKind::Choice) s.values.emplace_back(setting.name, setting.choices[0]);
-            continue;
+        } else {
+            if (!Check(setting, v, s, error)) return false;
+            s.values.emplace_back(setting.name, v);
         }
-        if (!Check(setting, v, s, error)) return false;
-        s.values.emplace_back(setting.name, v);
+        // After the last of the recorders' settings, the recorders' own
+        // checks of what they say.
+        if (setting.kind == SettingKind::Recorded && (i + 1 == table.size() || table[i + 1].kind != SettingKind::Recorded)) {
+            s.record = s.Value("PCHOST_RECORD");
+            s.screenshot = s.Value("PCHOST_SCREENSHOT");
+            for (const Recorder* recorder : Recorders())
+                if (recorder->check_settings && !recorder->check_settings(s, error)) return false;
+        }
     }
     s.host = s.Value("PCHOST");
-    const std::string_view record = s.Value("PCHOST_RECORD");
-    (GifName(record) ? s.record_gif : s.record_dir) = record;
-    s.screenshot = s.Value("PCHOST_SCREENSHOT");
     s.trace = s.Value("PCHOST_TRACE");
     s.realtime = s.Value("PCHOST_REALTIME") == "1";
     s.integer_scale = s.Value("PCHOST_SCALE") == "integer";
@@ -206,67 +171,10 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
         const std::string_view name = entry.substr(0, entry.find('='));
         if (name.substr(0, Prefix.size()) != Prefix) continue;
         if (std::find(known.begin(), known.end(), name) != known.end()) continue;
-        error = Quoted(name) + " is not a setting; did you mean " + std::string(NearestName(name, known)) + "?";
+        // A name in the wrong case is nearest its own.
+        error = Quoted(name) + " is not a setting; did you mean " + std::string(Nearest(name, known)) + "?";
         return false;
     }
-    return true;
-}
-
-namespace {
-
-// The length of the UTF-8 character at value[at], 0 if the bytes there are
-// not one (a stray continuation byte, a cut or overlong sequence, a
-// surrogate, past U+10FFFF).
-std::size_t Utf8Length(std::string_view value, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
-    const unsigned char lead = byte(at);
-    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (n == 0 || at + n > value.size()) return 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    const unsigned char second = n > 1 ? byte(at + 1) : 0;
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second >= 0x90))
-        return 0;
-    return n;
-}
-
-}  // namespace
-
-std::string Quoted(std::string_view value)
-{
-    constexpr std::size_t Shown = 60;  // bytes of the value, never part of a character
-    const char hex[] = "0123456789abcdef";
-    const auto escaped = [&hex](std::string& out, unsigned char c) { out += {'\\', 'x', hex[c >> 4], hex[c & 15]}; };
-    std::string out = "\"";
-    std::size_t at = 0;
-    while (at < value.size()) {
-        const std::size_t n = Utf8Length(value, at);
-        if (at + std::max<std::size_t>(n, 1) > Shown) break;
-        const auto c = static_cast<unsigned char>(value[at]);
-        if (n == 0) escaped(out, c);  // not UTF-8: the byte itself
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c == '"' || c == '\\') out += {'\\', char(c)};
-        else if (c < 0x20 || c == 0x7F) escaped(out, c);
-        else if (c == 0xC2 && static_cast<unsigned char>(value[at + 1]) < 0xA0) {
-            escaped(out, c);  // U+0080..U+009F: C1 controls, which terminals obey
-            escaped(out, static_cast<unsigned char>(value[at + 1]));
-        } else out.append(value.substr(at, n));
-        at += std::max<std::size_t>(n, 1);
-    }
-    out += '"';
-    if (at < value.size()) out += "...";
-    return out;
-}
-
-bool Utf8Text(std::string_view bytes)
-{
-    for (std::size_t at = 0, n; at < bytes.size(); at += n)
-        if ((n = Utf8Length(bytes, at)) == 0) return false;
     return true;
 }
 

@@ -1,6 +1,10 @@
 // present/: the window's own keys, each described once: --help lists them
-// and a window back end maps its toolkit's keys through FindWindowKey.
+// (WindowKeyLines: the recorders say what their keys write) and a window
+// back end maps its toolkit's keys through FindWindowKey.
 #pragma once
+
+#include <string>
+#include <string_view>
 
 namespace pc {
 
@@ -13,16 +17,16 @@ struct WindowKey {
     WindowKeyName key;
     unsigned mods;        // WindowMods, all held (others may be too)
     WindowAction action;
-    // --help's text; for a second key of the action before it, where it
-    // works ("(also Alt+Ctrl+F5 where ...)"). "$F" is as the program's captures' file names begin.
+    // --help's text (nullptr: the recorder of its action gives it); for a
+    // second key of the action before it, where it works ("(also
+    // Alt+Ctrl+F5 where ...)").
     const char* help;
 };
 
 inline constexpr WindowKey WindowKeys[] = {
     {"Alt+Enter", WindowKeyName::Enter, ModAlt, WindowAction::Fullscreen, "fullscreen on and off"},
-    {"Ctrl+F5", WindowKeyName::F5, ModCtrl, WindowAction::Screenshot, "saves a screenshot: $F-0001.png, $F-0002.png, ..."},
-    {"Ctrl+Shift+F5", WindowKeyName::F5, ModCtrl | ModShift, WindowAction::Record,
-     "starts and stops a GIF recording: $F-0001.gif, ..."},
+    {"Ctrl+F5", WindowKeyName::F5, ModCtrl, WindowAction::Screenshot, nullptr},
+    {"Ctrl+Shift+F5", WindowKeyName::F5, ModCtrl | ModShift, WindowAction::Record, nullptr},
     // X11 servers keep Ctrl+Alt+F5 for switching consoles.
     {"Alt+Ctrl+F5", WindowKeyName::F5, ModAlt | ModCtrl, WindowAction::Record, "where the desktop passes it on"},
 };
@@ -41,5 +45,10 @@ inline const WindowKey* FindWindowKey(WindowKeyName key, unsigned mods)
     }
     return found;
 }
+
+// --help's lines of the keys of `action`: "  KEY  " and `text` (the
+// table's own when empty), then the action's other keys as "(also KEY
+// where ...)".
+std::string WindowKeyLines(WindowAction action, std::string_view text = {});
 
 }  // namespace pc

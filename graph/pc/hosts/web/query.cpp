@@ -15,8 +15,9 @@
 #include <utility>
 #include <vector>
 
+#include "graph/pc/base/nearest.hpp"
+#include "graph/pc/base/quote.hpp"
 #include "graph/pc/core/setting_table.hpp"
-#include "graph/pc/core/settings.hpp"
 #include "graph/pc/hosts/web/query.hpp"
 #include "graph/pc/present/present.hpp"
 
@@ -59,16 +60,6 @@ std::string PercentDecoded(std::string_view part)
 
 bool InQuery(const Setting& s) { return s.query && (s.where & InPage); }
 
-// A name as a message shows it: as it is when plain, else quoted.
-std::string ShownName(std::string_view name)
-{
-    bool plain = !name.empty() && name.size() <= 60;
-    for (const char c : name)
-        plain = plain && ((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '_' || c == '.' || c == '-');
-    return plain ? std::string(name) : Quoted(name);
-}
-
 std::string Check(std::string_view search)
 {
     if (!search.empty() && search.front() == '?') search.remove_prefix(1);
@@ -91,7 +82,7 @@ std::string Check(std::string_view search)
             if (InQuery(s) && name == s.query) setting = &s;
         if (!setting && name != TestFlag)
             return ShownName(name) + " is not a setting; did you mean " +
-                   std::string(NearestName(Utf8Text(name) ? name : "", names)) + "?";
+                   std::string(Nearest(Utf8Text(name) ? name : "", names)) + "?";
         if (!Utf8Text(value)) return name + ": " + Quoted(value) + " is not UTF-8 text";
         if (value.find('\0') != std::string::npos) return name + ": " + Quoted(value) + " holds a NUL character";
         if (setting && !setting->query_on) {
