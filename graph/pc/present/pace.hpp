@@ -33,12 +33,15 @@ struct Pace {
     bool precise = false;      // the host waits out the last part precisely
     long long step = 0;        // the timer counts in these; 0: any time
     long long carry = 0;       // how late the last pause ended
+    long long slice = SliceNs; // the longest sleep
 };
 
 // How each kind of host starts: the system's timer, and the page's, which
 // waits out the last part precisely.
 inline constexpr Pace SystemPace{SystemTimerMostLateNs, 50'000};
 inline constexpr Pace PagePace{PageTimerMostLateNs, 100'000, true, PageTimerStepNs};
+// The headless host has no display to lose: a pause is one sleep.
+inline constexpr Pace HeadlessPace{SystemTimerMostLateNs, 50'000, false, 0, 0, 1LL << 62};
 
 // The time to ask the timer for, in a pause that ends at `deadline`, given
 // how late the timer wakes a sleeper (`wake_late`) and that a pause is cut
@@ -73,7 +76,7 @@ void Pause(Pace& pace, long long asked, long long ms, Now now, Sleep sleep)
     const long long deadline = asked + ms - pace.carry;
     for (;;) {
         const long long at = now();
-        const long long wanted = SleepRequest(at, deadline, pace.wake_late, SliceNs);
+        const long long wanted = SleepRequest(at, deadline, pace.wake_late, pace.slice);
         if (wanted == 0 && !pace.precise) break;
         const bool last = wanted == 0 || wanted == deadline - pace.wake_late;
         const long long request = wanted == 0 ? 0 : StepRequest(at, wanted, pace.step);

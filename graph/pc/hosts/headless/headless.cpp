@@ -17,7 +17,7 @@ struct HeadlessState {
     bool realtime = false;
     bool terminal_keys = false;
     std::uint64_t virtual_ms = 0;  // the clock: the sum of the delays so far
-    Pace pace = SystemPace;  // real time's pacing
+    Pace pace = HeadlessPace;  // real time's pacing
 } state;
 
 long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
