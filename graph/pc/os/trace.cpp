@@ -1,5 +1,5 @@
 // The trace's buffer of whole lines, the same on every system; the calls
-// into the system are os/*/trace.cpp's (os/trace_calls.hpp).
+// into the system are each system's own (os/calls.hpp).
 #include "graph/pc/os/trace.hpp"
 
 #include <algorithm>
@@ -9,13 +9,13 @@
 #include <cstring>
 
 #include "graph/pc/os/files.hpp"
-#include "graph/pc/os/trace_calls.hpp"
+#include "graph/pc/os/calls.hpp"
 #include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
 
-using namespace trace_calls;
+using namespace os_calls;
 
 // After a write that failed once `in_file` bytes of the buffer were in the
 // file: the file is cut back to the end of its last whole line (a regular
@@ -125,7 +125,10 @@ bool TraceClose(TraceFile& t)
     return flushed && closed == 0;
 }
 
-std::string TraceFailure(const TraceFile& t, const std::string& path) { return Failure(t.error, path); }
+std::string TraceFailure(const TraceFile& t, const std::string& path)
+{
+    return os_calls::TraceFailure(t.error, path);
+}
 
 void TraceEndFromSignal(TraceFile& t, int signo)
 {

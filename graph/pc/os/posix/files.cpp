@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "graph/pc/base/quote.hpp"
+#include "graph/pc/os/calls.hpp"
 #include "graph/pc/os/write.hpp"
 
 namespace pc {
@@ -69,16 +70,10 @@ std::string BaseNameOf(const std::string& path)
 
 namespace {
 
+using namespace os_calls;
+
 std::string Folder(const std::string& path) { return FolderOf(path); }
 std::string BaseName(const std::string& path) { return BaseNameOf(path); }
-
-// Fails with the cause kept in errno, whatever cleaning up did to it.
-bool Fail(std::string& error, const std::string& what, int cause)
-{
-    error = what + ": " + std::strerror(cause);
-    errno = cause;
-    return false;
-}
 
 // What is at `path` may be replaced: nothing, a regular file or a link.
 bool Replaceable(const std::string& path, std::string& error)
@@ -112,10 +107,11 @@ void RandomName(char* out)
     for (int i = 0; i < 6; ++i) out[i] = letters[bytes[i] % (sizeof letters - 1)];
 }
 
-// Creates a new file next to `path`, never through a link, and registers it.
+}  // namespace
+
 // Where the system can, the file has no name at all until it is committed
 // (O_TMPFILE), so that not even a killed process leaves it behind.
-bool MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
+bool os_calls::MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
 {
     file.path = path;
 #ifdef O_TMPFILE
@@ -145,24 +141,6 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
     }
     return Fail(error, "cannot make a file in the folder " + Quoted(Folder(path)), EEXIST);
 }
-
-bool WriteWhole(const std::string& path, const void* data, std::size_t size, bool replace, std::string& error)
-{
-    PendingFile file;
-    if (!BeginFile(path, file, error)) return false;
-    if (WriteAll(file.out, data, size) < size) {
-        const int cause = errno;
-        AbandonFile(file);
-        return Fail(error, "cannot write " + Quoted(path), cause);
-    }
-    if (CommitFile(file, replace, error)) return true;
-    const int cause = errno;
-    AbandonFile(file);  // the name was taken
-    errno = cause;
-    return false;
-}
-
-}  // namespace
 
 bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
 {
@@ -260,41 +238,6 @@ void AbandonFile(PendingFile& file)
     Release(file.slot);
 }
 
-bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size, std::string& error)
-{
-    return WriteWhole(path, data, size, true, error);
-}
-
-bool WriteFileNew(const std::string& path, const void* data, std::size_t size, std::string& error)
-{
-    return WriteWhole(path, data, size, false, error);
-}
-
-bool CanWriteFile(const std::string& path, std::string& error)
-{
-    PendingFile probe;
-    if (!BeginFile(path, probe, error)) return false;
-    AbandonFile(probe);
-    return true;
-}
-
-namespace {
-
-constexpr std::string_view TemporaryMark = ".part-";
-
-bool TemporaryName(std::string_view name, std::string_view& stem)
-{
-    if (name.size() <= TemporarySuffixLength) return false;
-    const std::string_view suffix = name.substr(name.size() - TemporarySuffixLength);
-    if (suffix.substr(0, TemporaryMark.size()) != TemporaryMark) return false;
-    for (const char c : suffix.substr(TemporaryMark.size()))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    stem = name.substr(0, name.size() - TemporarySuffixLength);
-    return true;
-}
-
-}  // namespace
-
 void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(std::string_view stem)>& ours)
 {
     DIR* d = opendir(folder.c_str());
@@ -315,14 +258,6 @@ void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(s
     }
 }
 
-bool CanMakeFileIn(const std::string& folder, std::string& error)
-{
-    PendingFile probe;
-    if (!MakeTemporary(probe, folder + "/probe", error)) return false;
-    AbandonFile(probe);
-    return true;
-}
-
 Handle OpenOutput(const std::string& path, std::string& error)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
@@ -340,18 +275,6 @@ Handle OpenOutput(const std::string& path, std::string& error)
         error = "cannot write " + Quoted(path) + ": " + std::strerror(cause);
     errno = cause;
     return {};
-}
-
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error)
-{
-    const Handle out = OpenOutput(path, error);
-    if (!out.IsOpen()) return false;
-    const bool written = WriteAll(out, text.data(), text.size(), OutputStallMs) == text.size();
-    const int cause = errno;
-    const bool closed = close(int(out.raw)) == 0;
-    if (written && closed) return true;
-    error = "cannot write " + Quoted(path) + ": " + (written ? std::strerror(errno) : std::strerror(cause));
-    return false;
 }
 
 bool CanWriteOutput(const std::string& path, std::string& error)
@@ -382,6 +305,8 @@ bool CanWriteOutput(const std::string& path, std::string& error)
     }
     return CanMakeFileIn(FolderOf(path), error);
 }
+
+int os_calls::Close(Handle out) { return close(int(out.raw)) == 0 ? 0 : errno; }
 
 int MakeFolder(const char* path) { return mkdir(path, 0777) == 0 ? 0 : errno; }
 

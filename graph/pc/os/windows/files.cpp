@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "graph/pc/base/quote.hpp"
+#include "graph/pc/os/calls.hpp"
 #include "graph/pc/os/windows/wide.hpp"
 #include "graph/pc/os/write.hpp"
 
@@ -28,6 +29,8 @@ const char* const PathSeparators = "/\\";
 
 
 namespace {
+
+using namespace os_calls;
 
 constexpr std::size_t MostNameBytes = 255, MostPathBytes = 32767;
 
@@ -58,13 +61,6 @@ void Release(int& slot)
         slots[slot].swap(gone);
     }
     slot = -1;
-}
-
-bool Fail(std::string& error, const std::string& what, int cause)
-{
-    error = what + ": " + std::strerror(cause);
-    errno = cause;
-    return false;
 }
 
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
@@ -106,7 +102,9 @@ bool DeleteOnClose(HANDLE h, bool del)
     return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info);
 }
 
-bool MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
+}  // namespace
+
+bool os_calls::MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
 {
     file.path = path;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -134,21 +132,7 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
     return Fail(error, "cannot make a file in the folder " + Quoted(FolderOf(path)), EEXIST);
 }
 
-bool WriteWhole(const std::string& path, const void* data, std::size_t size, bool replace, std::string& error)
-{
-    PendingFile file;
-    if (!BeginFile(path, file, error)) return false;
-    if (WriteAll(file.out, data, size) < size) {
-        const int cause = errno;
-        AbandonFile(file);
-        return Fail(error, "cannot write " + Quoted(path), cause);
-    }
-    if (CommitFile(file, replace, error)) return true;
-    const int cause = errno;
-    AbandonFile(file);
-    errno = cause;
-    return false;
-}
+namespace {
 
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of(PathSeparators); }
 
@@ -234,41 +218,6 @@ void AbandonFile(PendingFile& file)
     Release(file.slot);
 }
 
-bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size, std::string& error)
-{
-    return WriteWhole(path, data, size, true, error);
-}
-
-bool WriteFileNew(const std::string& path, const void* data, std::size_t size, std::string& error)
-{
-    return WriteWhole(path, data, size, false, error);
-}
-
-bool CanWriteFile(const std::string& path, std::string& error)
-{
-    PendingFile probe;
-    if (!BeginFile(path, probe, error)) return false;
-    AbandonFile(probe);
-    return true;
-}
-
-namespace {
-
-constexpr std::string_view TemporaryMark = ".part-";
-
-bool TemporaryName(std::string_view name, std::string_view& stem)
-{
-    if (name.size() <= TemporarySuffixLength) return false;
-    const std::string_view suffix = name.substr(name.size() - TemporarySuffixLength);
-    if (suffix.substr(0, TemporaryMark.size()) != TemporaryMark) return false;
-    for (const char c : suffix.substr(TemporaryMark.size()))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    stem = name.substr(0, name.size() - TemporarySuffixLength);
-    return true;
-}
-
-}  // namespace
-
 // A temporary that a running writer holds is open without sharing, so
 // DeleteFileW fails on it: only those of runs that are gone are removed.
 void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(std::string_view stem)>& ours)
@@ -286,14 +235,6 @@ void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(s
     } while (FindNextFileW(find, &found));
     FindClose(find);
     for (const std::string& path : left) DeleteFileW(Wide(path).c_str());
-}
-
-bool CanMakeFileIn(const std::string& folder, std::string& error)
-{
-    PendingFile probe;
-    if (!MakeTemporary(probe, folder + "/probe", error)) return false;
-    AbandonFile(probe);
-    return true;
 }
 
 Handle OpenOutput(const std::string& path, std::string& error)
@@ -316,18 +257,6 @@ Handle OpenOutput(const std::string& path, std::string& error)
     error = "cannot write " + Quoted(path) + ": " + std::strerror(cause);
     errno = cause;
     return {};
-}
-
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error)
-{
-    const Handle out = OpenOutput(path, error);
-    if (!out.IsOpen()) return false;
-    const bool written = WriteAll(out, text.data(), text.size(), OutputStallMs) == text.size();
-    const int cause = errno;
-    const bool closed = CloseHandle(HANDLE(out.raw));
-    if (written && closed) return true;
-    error = "cannot write " + Quoted(path) + ": " + std::strerror(written ? EIO : cause);
-    return false;
 }
 
 bool CanWriteOutput(const std::string& path, std::string& error)
@@ -363,6 +292,8 @@ bool CanWriteOutput(const std::string& path, std::string& error)
     }
     return CanMakeFileIn(FolderOf(path), error);
 }
+
+int os_calls::Close(Handle out) { return CloseHandle(HANDLE(out.raw)) ? 0 : EIO; }
 
 int MakeFolder(const char* path)
 {

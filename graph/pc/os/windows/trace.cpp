@@ -1,15 +1,16 @@
 // The trace's system calls on Windows: the file through its handle. The
 // console's handler, on a thread of its own, writes out the rest at a second
 // Ctrl+C (TraceEndFromSignal).
-#include "graph/pc/os/trace_calls.hpp"
+#include "graph/pc/os/calls.hpp"
 
 #include <cerrno>
 #include <cstring>
 #include <windows.h>
 
 #include "graph/pc/base/quote.hpp"
+#include "graph/pc/os/trace.hpp"
 
-namespace pc::trace_calls {
+namespace pc::os_calls {
 
 void CutTo(Handle out, long long size)
 {
@@ -25,14 +26,12 @@ long long Offset(Handle out)
     return SetFilePointerEx(HANDLE(out.raw), zero, &at, FILE_CURRENT) ? at.QuadPart : -1;
 }
 
-int Close(Handle out) { return CloseHandle(HANDLE(out.raw)) ? 0 : EIO; }
-
 // A pipe whose reader left is EPIPE here too, said as the system says it.
-std::string Failure(int error, const std::string& path)
+std::string TraceFailure(int error, const std::string& path)
 {
     if (error == EAGAIN)
         return Quoted(path) + " took nothing for " + std::to_string(TraceStallMs / 1000) + " s: nobody reads it";
     return "cannot write " + Quoted(path) + ": " + std::strerror(error);
 }
 
-}  // namespace pc::trace_calls
+}  // namespace pc::os_calls
