@@ -19,6 +19,7 @@
 #include "graph/pc/base/screen.hpp"
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/present/frames.hpp"
+#include "graph/pc/present/square_wave.hpp"
 
 namespace pc {
 
@@ -170,8 +171,7 @@ struct SdlState {
     SDL_AudioDeviceID audio = 0;
     int sample_rate = 48000;
     std::atomic<unsigned> tone_hz{0};
-    double phase = 0, gain = 0;
-    unsigned playing_hz = 0;
+    SquareWave wave;
 };
 extern SdlState sdl;
 
