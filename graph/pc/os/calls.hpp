@@ -27,6 +27,19 @@ std::string TraceFailure(int error, const std::string& path);
 // among those removed at exit.
 bool MakeTemporary(PendingFile& file, const std::string& path, std::string& error);
 
+// What is at `path` may be replaced by a file written there: nothing, or
+// what the system allows (os/files.hpp); false with one line if not.
+bool Replaceable(const std::string& path, std::string& error);
+// CommitFile's steps. The file closed, with a name beside its target (false,
+// the file abandoned, with one line if not); nothing when closed already by
+// an earlier commit that found the name taken.
+bool CloseTemporary(PendingFile& file, std::string& error);
+// Then the temporary renamed to the target: over what is there with
+// `replace`, else only if nothing has the name. 0 when in place (no longer
+// among the temporaries removed at exit), else the cause (an errno value);
+// nothing is abandoned.
+int PutInPlace(PendingFile& file, bool replace);
+
 // --- the same on every system (os/files.cpp) -----------------------------------
 
 // Fails with "<what>: <the cause's text>" in `error` and the cause kept in

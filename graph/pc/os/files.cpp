@@ -52,6 +52,23 @@ bool WriteWhole(const std::string& path, const void* data, std::size_t size, boo
 
 }  // namespace
 
+bool CommitFile(PendingFile& file, bool replace, std::string& error)
+{
+    if (!CloseTemporary(file, error)) return false;
+    if (replace && !Replaceable(file.path, error)) {
+        const int cause = errno;
+        AbandonFile(file);
+        errno = cause;
+        return false;
+    }
+    const int cause = PutInPlace(file, replace);
+    if (cause == 0) return true;
+    const std::string name = Quoted(file.path);
+    if (!replace && cause == EEXIST) return Fail(error, name + " exists already", cause);  // still pending
+    AbandonFile(file);
+    return Fail(error, "cannot write " + name, cause);
+}
+
 bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size, std::string& error)
 {
     return WriteWhole(path, data, size, true, error);

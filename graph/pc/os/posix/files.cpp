@@ -75,8 +75,10 @@ using namespace os_calls;
 std::string Folder(const std::string& path) { return FolderOf(path); }
 std::string BaseName(const std::string& path) { return BaseNameOf(path); }
 
-// What is at `path` may be replaced: nothing, a regular file or a link.
-bool Replaceable(const std::string& path, std::string& error)
+}  // namespace
+
+// Nothing, a regular file or a link.
+bool os_calls::Replaceable(const std::string& path, std::string& error)
 {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
@@ -91,6 +93,8 @@ bool Replaceable(const std::string& path, std::string& error)
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return false;
 }
+
+namespace {
 
 // Six characters no one can guess, from the kernel's random source, or
 // from the clock should it be unavailable.
@@ -182,52 +186,38 @@ bool NameTemporary(PendingFile& file, std::string& error)
 
 }  // namespace
 
-bool CommitFile(PendingFile& file, bool replace, std::string& error)
+bool os_calls::CloseTemporary(PendingFile& file, std::string& error)
 {
     if (file.temporary.empty() && !NameTemporary(file, error)) return false;
     // Closed already when an earlier commit found the name taken.
     const int closed = file.out.raw >= 0 ? close(int(file.out.raw)) : 0;
     const int close_cause = errno;
     file.out.raw = -1;
-    if (closed != 0) {
-        AbandonFile(file);
-        return Fail(error, "cannot write " + Quoted(file.path), close_cause);
-    }
-    if (replace) {
-        if (!Replaceable(file.path, error)) {
-            const int cause = errno;
-            AbandonFile(file);
-            errno = cause;
-            return false;
-        }
-        if (rename(file.temporary.c_str(), file.path.c_str()) != 0) {
-            const int cause = errno;
-            AbandonFile(file);
-            return Fail(error, "cannot write " + Quoted(file.path), cause);
-        }
-        Release(file.slot);
-        return true;
-    }
-    // Put in place only if the name is free, in one step: renameat2 where the
-    // file system has it, else a second link to the file.
+    if (closed == 0) return true;
+    AbandonFile(file);
+    return Fail(error, "cannot write " + Quoted(file.path), close_cause);
+}
+
+int os_calls::PutInPlace(PendingFile& file, bool replace)
+{
     int placed = -1;
-    errno = ENOSYS;
+    if (replace) {
+        placed = rename(file.temporary.c_str(), file.path.c_str());
+    } else {
+        // Only if the name is free, in one step: renameat2 where the file
+        // system has it, else a second link to the file.
+        errno = ENOSYS;
 #ifdef RENAME_NOREPLACE
-    placed = renameat2(AT_FDCWD, file.temporary.c_str(), AT_FDCWD, file.path.c_str(), RENAME_NOREPLACE);
+        placed = renameat2(AT_FDCWD, file.temporary.c_str(), AT_FDCWD, file.path.c_str(), RENAME_NOREPLACE);
 #endif
-    if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        placed = link(file.temporary.c_str(), file.path.c_str());
-        if (placed == 0) unlink(file.temporary.c_str());
+        if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            placed = link(file.temporary.c_str(), file.path.c_str());
+            if (placed == 0) unlink(file.temporary.c_str());
+        }
     }
-    if (placed != 0) {
-        const int cause = errno;
-        const std::string name = Quoted(file.path);
-        if (cause == EEXIST) return Fail(error, name + " exists already", cause);  // still pending
-        AbandonFile(file);
-        return Fail(error, "cannot write " + name, cause);
-    }
+    if (placed != 0) return errno;
     Release(file.slot);
-    return true;
+    return 0;
 }
 
 void AbandonFile(PendingFile& file)

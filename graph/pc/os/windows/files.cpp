@@ -67,7 +67,9 @@ DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path)
 
 bool Exists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
 
-bool Replaceable(const std::string& path, std::string& error)
+}  // namespace
+
+bool os_calls::Replaceable(const std::string& path, std::string& error)
 {
     const DWORD a = Attributes(path);
     if (a == INVALID_FILE_ATTRIBUTES) {
@@ -82,6 +84,8 @@ bool Replaceable(const std::string& path, std::string& error)
     }
     return true;
 }
+
+namespace {
 
 void RandomName(char* out)
 {
@@ -164,50 +168,33 @@ bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
     return Replaceable(path, error) && MakeTemporary(file, path, error);
 }
 
-bool CommitFile(PendingFile& file, bool replace, std::string& error)
+bool os_calls::CloseTemporary(PendingFile& file, std::string& error)
 {
-    if (file.out.IsOpen()) {
-        const HANDLE h = HANDLE(file.out.raw);
-        const bool flushed = FlushFileBuffers(h);
-        const DWORD flush_error = GetLastError();
-        DeleteOnClose(h, false);
-        const bool closed = CloseHandle(h);
-        file.out = {};
-        if (!flushed || !closed) {
-            AbandonFile(file);
-            return Fail(error, "cannot write " + Quoted(file.path), flushed ? EIO : ErrnoOf(flush_error));
-        }
-    }
+    if (!file.out.IsOpen()) return true;
+    const HANDLE h = HANDLE(file.out.raw);
+    const bool flushed = FlushFileBuffers(h);
+    const DWORD flush_error = GetLastError();
+    DeleteOnClose(h, false);
+    const bool closed = CloseHandle(h);
+    file.out = {};
+    if (flushed && closed) return true;
+    AbandonFile(file);
+    return Fail(error, "cannot write " + Quoted(file.path), flushed ? EIO : ErrnoOf(flush_error));
+}
+
+int os_calls::PutInPlace(PendingFile& file, bool replace)
+{
     const std::wstring from = Wide(file.temporary), to = Wide(file.path);
-    if (replace) {
-        if (!Replaceable(file.path, error)) {
-            const int cause = errno;
-            AbandonFile(file);
-            errno = cause;
-            return false;
-        }
-        const bool placed =
-            (Exists(file.path) &&
-             ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
-            MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!placed) {
-            const int cause = ErrnoOf(GetLastError());
-            AbandonFile(file);
-            return Fail(error, "cannot write " + Quoted(file.path), cause);
-        }
-        Release(file.slot);
-        return true;
-    }
-    // Only if the name is free, in one step: a rename that replaces nothing.
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        const int cause = ErrnoOf(GetLastError());
-        const std::string name = Quoted(file.path);
-        if (cause == EEXIST) return Fail(error, name + " exists already", cause);  // still pending
-        AbandonFile(file);
-        return Fail(error, "cannot write " + name, cause);
-    }
+    bool placed;
+    if (replace)
+        placed = (Exists(file.path) &&
+                  ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+                 MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    else  // only if the name is free, in one step: a rename that replaces nothing
+        placed = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!placed) return ErrnoOf(GetLastError());
     Release(file.slot);
-    return true;
+    return 0;
 }
 
 void AbandonFile(PendingFile& file)
