@@ -36,9 +36,9 @@ std::vector<long> Times(const std::string& trace, const std::string& what)
 }
 
 // Records `program` headless with `keys` both ways and checks that the GIF
-// plays the PNG frames: an image at each tick (the last image the last
-// frame), its pixels' colours those of that frame, the delays adding up to
-// the program's clock.
+// plays the PNG frames: at each tick the image playing (at the last tick the
+// last frame) has the pixels' colours of that frame, no image repeats the
+// one before, and the delays add up to the program's clock.
 void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
 {
     const std::string name = program.substr(program.rfind('/') + 1);
@@ -63,20 +63,29 @@ void ExpectGifPlaysPngs(const std::string& program, const std::string& keys)
     GifMovie movie;
     std::string error;
     ASSERT_TRUE(ReadGif(Bytes(gif + "/run.gif"), movie, error)) << error;
-    ASSERT_EQ(movie.images.size(), ticks.size());
+    ASSERT_FALSE(movie.images.empty());
+    std::vector<long> starts;  // cs
     long played_cs = 0;
+    for (std::size_t i = 0; i < movie.images.size(); ++i) {
+        if (i > 0) {
+            EXPECT_NE(movie.images[i].colours, movie.images[i - 1].colours) << "image " << i << " repeats";
+        }
+        starts.push_back(played_cs);
+        played_cs += movie.images[i].delay_cs;
+    }
+    std::size_t i = 0;
     for (std::size_t k = 0; k < ticks.size(); ++k) {
         const std::size_t n = k + 1 == ticks.size() ? frames.size() - 1 : ticks[k];
-        SCOPED_TRACE("image " + std::to_string(k) + ", frame " + std::to_string(n + 1));
+        const long at = long(pc::GifDelayCs(std::uint64_t(frames[0]), std::uint64_t(frames[ticks[k]])));
+        while (i + 1 < starts.size() && starts[i + 1] <= at) ++i;
+        SCOPED_TRACE("tick " + std::to_string(k) + ", frame " + std::to_string(n + 1) + ", image " + std::to_string(i));
         char name[40];
         std::snprintf(name, sizeof name, "/d/frame-%06zu.png", n + 1);
         IndexedImage png;
         ASSERT_TRUE(ReadIndexedPng(pngs + name, png));
-        const GifStill& image = movie.images[k];
         std::vector<Colour> colours;
         for (unsigned char p : png.pixels) colours.push_back(png.palette[p]);
-        ASSERT_EQ(image.colours, colours) << "the frame in the colours of its DAC";
-        played_cs += image.delay_cs;
+        ASSERT_EQ(movie.images[i].colours, colours) << "the frame in the colours of its DAC";
     }
     EXPECT_NEAR(double(played_cs * 10), double(end[0] - frames[0]), 10.0) << "plays at the program's speed";
 }
@@ -117,7 +126,9 @@ TEST(Recording, AnInterruptedRunLeavesAWholeGifOrNone)
         GifMovie movie;
         std::string error;
         ASSERT_TRUE(ReadGif(Bytes(run.folder + "/run.gif"), movie, error)) << error;
-        EXPECT_GE(movie.images.size(), 12u + 1) << "an image a tick, and the beep";
+        long played_cs = 0;
+        for (const GifStill& image : movie.images) played_cs += image.delay_cs;
+        EXPECT_GE(played_cs, 12 * 2) << "the ticks so far, in time";
     }
 }
 

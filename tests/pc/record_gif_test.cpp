@@ -1,6 +1,6 @@
 // The animated GIF recording played back as a browser plays it: at every
-// tick the image is the screen that stood then, in the colours of its DAC,
-// for the time until the next tick.
+// tick the image playing is the screen that stood then, in the colours of
+// its DAC.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -113,11 +113,13 @@ std::array<int, 4> ChangedRect(const Shown& a, const Shown& b)
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// The movie plays the frames: an image per tick, starting at its tick in
-// centiseconds of the clock, showing the frame on the screen then (the last
-// one shows the last frame, so the movie ends as the run did); each
-// image draws just the rectangle whose colours changed, the first all of it;
-// the delays add up to the clock. `parts`: images beyond one per tick.
+// The movie plays the frames in time: at each tick, in centiseconds of the
+// clock, the image playing shows the frame on the screen then (the last
+// one the last frame, so the movie ends as the run did). An image starts at
+// a tick whose colours differ from the image before; it draws just the
+// rectangle whose colours changed, the first all of it; the delays add up to
+// the clock. `parts`: images that draw nothing, carrying on a pause longer
+// than a delay holds.
 void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const GifMovie& movie, std::size_t parts = 0)
 {
     ASSERT_EQ(movie.width, W);
@@ -126,35 +128,50 @@ void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const G
     for (const Colour& c : Colours(frames.front().dac))
         EXPECT_NE(std::find(movie.global_table.begin(), movie.global_table.end(), c), movie.global_table.end())
             << "the first DAC's colours";
-    const std::vector<std::uint64_t> ticks = Ticks(frames);
-    ASSERT_EQ(movie.images.size(), ticks.size() + parts) << "one image per tick";
-    const std::uint64_t origin = ticks.front();
+    ASSERT_FALSE(movie.images.empty());
     std::vector<std::uint64_t> starts;
     std::uint64_t start = 0;
-    const Shown* before = nullptr;
-    for (std::size_t i = 0; i < movie.images.size(); ++i) {
-        SCOPED_TRACE("image " + std::to_string(i) + " at " + std::to_string(start) + " cs");
-        const GifStill& still = movie.images[i];
-        std::size_t k = 0;
-        while (k + 1 < ticks.size() && pc::GifDelayCs(origin, ticks[k + 1]) <= start) ++k;
-        // The last tick's image ends the movie on the last frame.
-        const Shown& on = k + 1 == ticks.size() ? frames.back() : OnScreen(frames, ticks[k]);
-        EXPECT_EQ(Differences(still, on), 0) << "the frame at the tick " << ticks[k] << " ms";
+    for (const GifStill& still : movie.images) {
         EXPECT_GE(still.delay_cs, 2);
+        starts.push_back(start);
+        start += std::uint64_t(still.delay_cs);
+    }
+    const std::vector<std::uint64_t> ticks = Ticks(frames);
+    const std::uint64_t origin = ticks.front();
+    std::vector<const Shown*> from_tick(movie.images.size());  // the frame an image starts with
+    std::size_t i = 0;
+    for (std::size_t k = 0; k < ticks.size(); ++k) {
+        const std::uint64_t at = pc::GifDelayCs(origin, ticks[k]);
+        SCOPED_TRACE("the tick " + std::to_string(ticks[k]) + " ms, at " + std::to_string(at) + " cs");
+        while (i + 1 < starts.size() && starts[i + 1] <= at) ++i;
+        const Shown& on = k + 1 == ticks.size() ? frames.back() : OnScreen(frames, ticks[k]);
+        EXPECT_EQ(Differences(movie.images[i], on), 0) << "image " << i << " plays the frame";
+        if (starts[i] == at) from_tick[i] = &on;
+    }
+    std::size_t drawing_nothing = 0;
+    const Shown* before = nullptr;
+    for (std::size_t n = 0; n < movie.images.size(); ++n) {
+        SCOPED_TRACE("image " + std::to_string(n) + " at " + std::to_string(starts[n]) + " cs");
+        const GifStill& still = movie.images[n];
         const std::array<int, 4> rect{still.left, still.top, still.width, still.height};
+        if (!from_tick[n]) {
+            ASSERT_TRUE(before) << "the first image starts at the first tick";
+            EXPECT_EQ(rect, (std::array<int, 4>{0, 0, 1, 1})) << "an image between ticks draws nothing";
+            EXPECT_EQ(Differences(still, *before), 0);
+            ++drawing_nothing;
+            continue;
+        }
+        const Shown& on = *from_tick[n];
         if (before) {
             EXPECT_EQ(rect, ChangedRect(*before, on)) << "just what changed";
+            EXPECT_NE(still.colours, movie.images[n - 1].colours) << "no image the same as the one before";
         } else {
             EXPECT_EQ(rect, (std::array<int, 4>{0, 0, W, H})) << "all of it";
             EXPECT_EQ(still.transparent, -1);
         }
         before = &on;
-        starts.push_back(start);
-        start += std::uint64_t(still.delay_cs);
     }
-    for (std::uint64_t tick : ticks)
-        EXPECT_NE(std::find(starts.begin(), starts.end(), pc::GifDelayCs(origin, tick)), starts.end())
-            << "an image starts at the tick " << tick << " ms";
+    EXPECT_EQ(drawing_nothing, parts);
     EXPECT_EQ(start, std::max(pc::GifDelayCs(origin, end_ms), pc::GifDelayCs(origin, ticks.back()) + 2))
         << "until the end, 2 cs at least";
     if (pc::GifStartsTick(ticks.back(), end_ms)) {
@@ -193,6 +210,12 @@ void Fill(std::vector<Byte>& p, int left, int top, int width, int height, Byte i
 }
 
 void Box(std::vector<Byte>& p) { Fill(p, 10, 30, 11, 11, 5); }
+// The box in the colours of Box through the DAC turned by one (Cycled).
+void BoxTurned(std::vector<Byte>& p)
+{
+    std::fill(p.begin(), p.end(), Byte(255));
+    Fill(p, 10, 30, 11, 11, 4);
+}
 void BoxAndCorners(std::vector<Byte>& p)
 {
     Box(p);
@@ -230,15 +253,16 @@ const Dac Grey = Ramp(0), Cycled = Ramp(1);
 const Shown Pictures[] = {
     Picture(Grey, Black),      Picture(Grey, Box),       Picture(Grey, BoxAndCorners), Picture(Grey, EveryIndex),
     Picture(Grey, EveryIndexMoved), Picture(Cycled, Box), Picture(Cycled, BoxAndCorners), Picture(Grey, Noise),
-    Picture(White(), Box),
+    Picture(White(), Box),     Picture(Cycled, BoxTurned),
 };
-enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen, AllWhite };
+enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen, AllWhite,
+       SameBox };
 
 struct Case {
     const char* what;
     std::vector<std::pair<std::uint64_t, int>> frames;  // end in ms, picture
     std::uint64_t end_ms;
-    std::size_t parts = 0;
+    std::size_t parts = 0;  // images that draw nothing
 };
 
 TEST(GifRecording, PlaysTheFramesAtTheirTicks)
@@ -255,7 +279,9 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
         {"a long pause is one image", {{0, WithBox}, {5, WithCorners}, {3000, BlackScreen}, {3004, WithBox}, {3030, WithCorners}}, 4000},
         {"a pause longer than 655.35 s goes on in an image that draws nothing",
          {{0, WithBox}, {700000, WithCorners}}, 700100, 1},
-        {"nothing changes: the delays alone", {{0, WithBox}, {20, WithBox}, {40, WithBox}, {60, WithBox}}, 80},
+        {"nothing changes: one image for the whole run", {{0, WithBox}, {20, WithBox}, {40, WithBox}, {60, WithBox}}, 80},
+        {"the same colours again, through another DAC: the image goes on",
+         {{0, WithBox}, {20, SameBox}, {40, WithBox}, {60, WithCorners}, {85, SameBox}}, 100},
         {"one frame: 2 cs at least", {{0, WithCorners}}, 0},
         {"a late start: centiseconds of the clock, not of the ticks' distances",
          {{1239, WithBox}, {1244, WithCorners}, {1262, BlackScreen}, {1270, WithBox}, {1285, WithCorners}}, 1300},

@@ -1,5 +1,6 @@
-// A GIF recording of threebody as a browser plays it: as many images, as
-// long, and ending on the same screen as the run.
+// A GIF recording of threebody as a browser plays it: at most an image a
+// tick, none the same as the one before, as long as the run, and ending on
+// the same screen.
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -40,19 +41,22 @@ test('Chromium plays the recording at the program\'s speed, to its last screen',
     await decoder.tracks.ready;
     await decoder.completed;
     const count = decoder.tracks.selectedTrack.frameCount;
-    let ms = 0, last;
+    let ms = 0, last, repeats = 0;
     for (let i = 0; i < count; ++i) {
       const { image } = await decoder.decode({ frameIndex: i });
       ms += image.duration / 1000;
-      if (i === count - 1) last = pixels(image);
+      const now = pixels(image);
+      if (last && now.every((v, j) => v === last[j])) ++repeats;
+      last = now;
       image.close();
     }
     const shot = new Image();
     shot.src = 's.png';
     await shot.decode();
-    return { count, ms, same: JSON.stringify(last) === JSON.stringify(pixels(shot)) };
+    return { count, ms, repeats, same: JSON.stringify(last) === JSON.stringify(pixels(shot)) };
   });
-  assert.equal(played.count, ticks, 'an image per tick');
+  assert.ok(played.count >= 1 && played.count <= ticks, `${played.count} images for ${ticks} ticks`);
+  assert.equal(played.repeats, 0, 'no image the same as the one before');
   assert.ok(Math.abs(played.ms - (end - pauses[0])) < 10, `${played.ms} ms played for ${end - pauses[0]} ms run`);
   assert.ok(played.same, 'the last image is the screen at the end');
 });

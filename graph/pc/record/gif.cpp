@@ -25,6 +25,7 @@ constexpr int Width = ScreenWidth, Height = ScreenHeight;
 constexpr std::size_t ScreenBytes = std::size_t(Width) * std::size_t(Height);
 constexpr std::uint64_t MaxDelayCs = 65535;  // the delay field's 16 bits
 constexpr std::size_t FlushBytes = 1 << 16;
+constexpr std::size_t HeldDelayAt = 4;  // an image's delay: in its graphic control extension, bytes 4 and 5
 
 using Rgb = std::uint32_t;  // 0xRRGGBB, each component through Rgb8
 
@@ -322,16 +323,20 @@ struct GifRecording {
     bool later = false;
     Byte latest[ScreenBytes];
     DacTable latest_dac;
-    // What a player shows after the images written so far, as indexes of its
-    // DAC: the screen of the last image written, in its colours.
+    // The last image encoded, its delay not yet known (empty before the
+    // first): it lasts until an image with other colours, at a later tick.
+    std::vector<Byte> held;
+    std::uint64_t held_ms = 0;  // its start, ms of the program's clock
+    // What a player shows after the images so far, as indexes of its DAC:
+    // the screen of the held image, in its colours.
     Byte shown[ScreenBytes];
     DacTable shown_dac;
     Table global;
     Lzw lzw;
-    bool shown_valid = false;  // an image is written
+    bool shown_valid = false;  // an image is held
     Byte wanted[ScreenBytes], alternative[ScreenBytes];
     bool kept[ScreenBytes];   // the rectangle's pixels, row after row: true where the colour stays
-    std::vector<Byte> image, trial, best;  // the bytes for the fd; two ways to encode an image
+    std::vector<Byte> trial;  // another way to encode the image
 };
 
 namespace {
@@ -437,7 +442,6 @@ struct Image {
     const Rgb* lut;
     const bool* changed_uses;
     const bool* kept_uses;
-    std::uint64_t delay_cs;
 };
 
 // The code bits a local table of the changed colours needs.
@@ -522,88 +526,94 @@ int PutImage(GifRecording& g, const Image& image, bool global, bool colours_firs
             }
         }
     }
-    PutControl(out, image.delay_cs, transparent);
+    PutControl(out, 0, transparent);  // the delay, once known: Release
     PutDescriptor(out, rect, global ? nullptr : local, local_count, TableBits(table_size));
     g.lzw.Encode(g.wanted, g.alternative, n, min_bits, out);
     return min_bits;
 }
 
-// Writes the pending image, shown for `delay_cs`.
-bool WritePending(GifRecording& g, std::uint64_t delay_cs)
+// Writes the held image, shown for `delay_cs`, to the sink. A pause longer
+// than the delay field holds goes on in images that draw nothing; each part
+// stays at least 2 cs.
+bool Release(GifRecording& g, std::uint64_t delay_cs)
 {
-    std::vector<Byte>& out = g.image;
-    out.clear();
+    auto part = [](std::uint64_t cs) { return cs > MaxDelayCs ? std::min(MaxDelayCs, cs - 2) : cs; };
+    std::uint64_t delay = part(delay_cs);
+    g.held[HeldDelayAt] = Byte(delay & 255);
+    g.held[HeldDelayAt + 1] = Byte(delay >> 8);
+    g.sink.bytes.insert(g.sink.bytes.end(), g.held.begin(), g.held.end());
+    g.held.clear();
+    for (std::uint64_t left = delay_cs - delay; left > 0; left -= delay) {
+        delay = part(left);
+        PutNothing(g.sink.bytes, g.lzw, delay);
+    }
+    return MaybeFlush(g.sink);
+}
+
+// The frame held since the tick is the screen from then on. Unless its
+// colours are those of the held image (which then goes on), the held image
+// is written, lasting until this tick, and this one is encoded and held.
+bool Settle(GifRecording& g)
+{
     Rgb lut[256], shown_lut[256];
     Colours(g.next_dac, lut);
     Colours(g.shown_dac, shown_lut);
     Rect rect{0, 0, Width, Height};
-    bool draws = true, first = !g.begun;
+    const bool first = !g.begun;
     if (first) {
         BuildGlobal(g.global, g.next, lut);
-        Begin(out, g.global, true);
+        Begin(g.sink.bytes, g.global, true);
         g.begun = true;
     } else {
         rect = Changed(g.next, lut, g.shown, shown_lut, std::memcmp(g.next_dac, g.shown_dac, sizeof(DacTable)) == 0);
-        draws = rect.width > 0;
+        if (rect.width == 0) return true;
     }
-    // A pause longer than the delay field holds goes on in images that draw
-    // nothing; each part stays at least 2 cs.
-    auto part = [](std::uint64_t cs) { return cs > MaxDelayCs ? std::min(MaxDelayCs, cs - 2) : cs; };
-    std::uint64_t delay = part(delay_cs);
-    if (!draws) {
-        PutNothing(out, g.lzw, delay);
-    } else {
-        // Which pixels keep their colour, and which DAC indexes the others use.
-        bool changed_uses[256] = {}, kept_uses[256] = {};
-        // Runs of equal indexes with the kept pixels as one index, and as
-        // their colours: the second way is tried only when it has no more.
-        std::size_t n = 0;
-        long runs_transparent = 0, runs_colours = 0;
-        int last_transparent = -1, last_colour = -1;
-        for (int y = rect.top; y < rect.top + rect.height; ++y) {
-            const std::size_t at = std::size_t(y) * Width + std::size_t(rect.left);
-            for (int x = 0; x < rect.width; ++x, ++n) {
-                const Byte p = g.next[at + x];
-                const bool kept = !first && lut[p] == shown_lut[g.shown[at + x]];
-                g.kept[n] = kept;
-                (kept ? kept_uses : changed_uses)[p] = true;
-                const int t = kept ? 256 : p;
-                runs_transparent += t != last_transparent;
-                runs_colours += p != last_colour;
-                last_transparent = t;
-                last_colour = p;
-            }
+    if (!g.held.empty() && !Release(g, GifDelayCs(g.held_ms, g.tick))) return false;
+    // Which pixels keep their colour, and which DAC indexes the others use.
+    bool changed_uses[256] = {}, kept_uses[256] = {};
+    // Runs of equal indexes with the kept pixels as one index, and as
+    // their colours: the second way is tried only when it has no more.
+    std::size_t n = 0;
+    long runs_transparent = 0, runs_colours = 0;
+    int last_transparent = -1, last_colour = -1;
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+        const std::size_t at = std::size_t(y) * Width + std::size_t(rect.left);
+        for (int x = 0; x < rect.width; ++x, ++n) {
+            const Byte p = g.next[at + x];
+            const bool kept = !first && lut[p] == shown_lut[g.shown[at + x]];
+            g.kept[n] = kept;
+            (kept ? kept_uses : changed_uses)[p] = true;
+            const int t = kept ? 256 : p;
+            runs_transparent += t != last_transparent;
+            runs_colours += p != last_colour;
+            last_transparent = t;
+            last_colour = p;
         }
-        const Image image{rect, lut, changed_uses, kept_uses, delay};
-        // The global table when it holds the changed colours; a local table
-        // of just those colours when its codes are shorter. The kept pixels
-        // as the transparent index where that goes on a string, else as their
-        // colours; or the other way round. The smallest of these.
-        g.best.clear();
-        int global_bits = -1;
-        for (bool global : {true, false}) {
-            if (!global && global_bits >= 0 && LocalBits(image) >= global_bits) break;
-            for (bool colours_first : {false, true}) {
-                if (colours_first && runs_colours > runs_transparent) break;
-                g.trial.clear();
-                const int bits = PutImage(g, image, global, colours_first, g.trial);
-                if (bits < 0) break;
-                if (global) global_bits = bits;
-                if (g.best.empty() || g.trial.size() < g.best.size()) std::swap(g.best, g.trial);
-                if (first) break;
-            }
+    }
+    const Image image{rect, lut, changed_uses, kept_uses};
+    // The global table when it holds the changed colours; a local table
+    // of just those colours when its codes are shorter. The kept pixels
+    // as the transparent index where that goes on a string, else as their
+    // colours; or the other way round. The smallest of these.
+    g.held.clear();
+    int global_bits = -1;
+    for (bool global : {true, false}) {
+        if (!global && global_bits >= 0 && LocalBits(image) >= global_bits) break;
+        for (bool colours_first : {false, true}) {
+            if (colours_first && runs_colours > runs_transparent) break;
+            g.trial.clear();
+            const int bits = PutImage(g, image, global, colours_first, g.trial);
+            if (bits < 0) break;
+            if (global) global_bits = bits;
+            if (g.held.empty() || g.trial.size() < g.held.size()) std::swap(g.held, g.trial);
+            if (first) break;
         }
-        out.insert(out.end(), g.best.begin(), g.best.end());
-        std::memcpy(g.shown, g.next, ScreenBytes);
-        std::memcpy(g.shown_dac, g.next_dac, sizeof(DacTable));
-        g.shown_valid = true;
     }
-    for (std::uint64_t left = delay_cs - delay; left > 0; left -= delay) {
-        delay = part(left);
-        PutNothing(out, g.lzw, delay);
-    }
-    g.sink.bytes.insert(g.sink.bytes.end(), out.begin(), out.end());
-    return MaybeFlush(g.sink);
+    g.held_ms = g.tick;
+    std::memcpy(g.shown, g.next, ScreenBytes);
+    std::memcpy(g.shown_dac, g.next_dac, sizeof(DacTable));
+    g.shown_valid = true;
+    return true;
 }
 
 void Hold(GifRecording& g, const Byte* pixels, const DacTable& dac)
@@ -639,7 +649,7 @@ bool GifFrame(GifRecording* g, const Byte* pixels, const DacTable& dac, std::uin
         }
         return true;
     }
-    if (g->pending && !WritePending(*g, GifDelayCs(g->tick, clock_ms))) {
+    if (g->pending && !Settle(*g)) {
         error = g->sink.error;
         return false;
     }
@@ -663,7 +673,8 @@ bool GifFinish(GifRecording* recording, std::uint64_t end_ms, std::string& error
     // 20 ms between its tick and the last frame to it.
     if (g->later) Hold(*g, g->latest, g->latest_dac);
     const std::uint64_t until = std::max(end_ms, g->tick);
-    if (g->sink.error.empty() && WritePending(*g, std::max<std::uint64_t>(2, GifDelayCs(g->tick, until))))
+    if (g->sink.error.empty() && Settle(*g) &&
+        Release(*g, std::max<std::uint64_t>(2, GifDelayCs(g->held_ms, until))))
         g->sink.bytes.push_back(0x3B);  // the trailer
     if (!Flush(g->sink)) {
         error = g->sink.error;
