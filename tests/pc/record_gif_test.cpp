@@ -125,9 +125,10 @@ void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const G
     ASSERT_EQ(movie.width, W);
     ASSERT_EQ(movie.height, H);
     EXPECT_TRUE(movie.loops_forever);
-    for (const Colour& c : Colours(frames.front().dac))
-        EXPECT_NE(std::find(movie.global_table.begin(), movie.global_table.end(), c), movie.global_table.end())
-            << "the first DAC's colours";
+    const std::vector<Colour> first = Colours(frames.front().dac);
+    for (Byte p : frames.front().pixels)
+        EXPECT_NE(std::find(movie.global_table.begin(), movie.global_table.end(), first[p]), movie.global_table.end())
+            << "the first screen's colours";
     ASSERT_FALSE(movie.images.empty());
     std::vector<std::uint64_t> starts;
     std::uint64_t start = 0;
@@ -304,12 +305,13 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
     }
 }
 
-// The tables an image's colours need and no larger: the global one while it
-// holds them (a turned DAC has the same colours), else a local one.
+// The tables an image's colours need and no larger: the global one, of the
+// first screen's colours, while it holds them (a turned DAC has the same
+// colours), else a local one.
 TEST(GifRecording, ColoursComeInTheSmallestTableThatHoldsThem)
 {
     std::vector<Shown> frames;
-    for (int picture : {WithBox, BoxCycled, AllWhite, WithCorners}) {
+    for (int picture : {WithCorners, SameBox, AllWhite, WithBox}) {
         frames.push_back(Pictures[picture]);
         frames.back().clock_ms = 20 * frames.size();
     }
@@ -318,7 +320,7 @@ TEST(GifRecording, ColoursComeInTheSmallestTableThatHoldsThem)
     const struct {
         bool local;
         int size;
-    } expected[] = {{false, 256}, {false, 256}, {true, 2}, {false, 256}};
+    } expected[] = {{false, 8}, {false, 8}, {true, 2}, {false, 8}};
     for (std::size_t i = 0; i < 4; ++i) {
         SCOPED_TRACE("image " + std::to_string(i));
         EXPECT_EQ(movie.images[i].local_table, expected[i].local);

@@ -1,6 +1,7 @@
 // GIF written byte by byte with its own LZW. A recording is the screen
-// descriptor with the first image's DAC colours as the global table (those on
-// the screen first, most used first), the loop extension, then per image a
+// descriptor with the first image's colours as the global table (most used
+// first, in the fewest bits that leave an index free; more of its DAC's
+// colours in the entries left), the loop extension, then per image a
 // graphic control extension (delay, transparent index, "do not dispose") and
 // the rectangle whose colours changed since the image before: in the global
 // table, or a local table of just the changed colours where that is smaller;
@@ -420,8 +421,9 @@ Rect Changed(const Byte* now, const Rgb* now_lut, const Byte* before, const Rgb*
 }
 
 // Builds the global table from the first image: its colours by how many
-// pixels show them, most first (small indexes, short codes), then the rest
-// of its DAC's colours.
+// pixels show them, most first (small indexes, short codes), and a free
+// index for the pixels not drawn, in the fewest bits that hold them; the
+// table's other entries the rest of its DAC's colours.
 void BuildGlobal(Table& global, const Byte* pixels, const Rgb* lut)
 {
     long uses[256] = {};
@@ -429,10 +431,12 @@ void BuildGlobal(Table& global, const Byte* pixels, const Rgb* lut)
     int order[256];
     for (int i = 0; i < 256; ++i) order[i] = i;
     std::stable_sort(order, order + 256, [&](int a, int b) { return uses[a] > uses[b]; });
+    int shown = 0;
     for (int i : order)
-        if (global.Find(lut[i]) < 0) global.Add(lut[i]);
-    // A free index for the pixels not drawn, when the table is not full.
-    global.bits = TableBits(std::min(256, global.count + 1));
+        if (uses[i] > 0 && global.Find(lut[i]) < 0) global.Add(lut[i]), ++shown;
+    global.bits = TableBits(std::min(256, shown + 1));
+    for (int i : order)
+        if (global.count < 1 << global.bits && global.Find(lut[i]) < 0) global.Add(lut[i]);
 }
 
 // An image to write: the rectangle of the pending frame, its DAC's colours,
