@@ -7,7 +7,8 @@
 // table, or a local table of just the changed colours where that is smaller;
 // its LZW code size the fewest bits its indexes need. A pixel that keeps its
 // colour may be written as the transparent index or as its colour, whichever
-// makes the longer string; of the two ways to prefer, the smaller image.
+// makes the longer string; with few indexes, of the two ways to prefer, the
+// smaller image.
 #include "graph/pc/record/gif.hpp"
 
 #include <algorithm>
@@ -27,6 +28,7 @@ constexpr std::size_t ScreenBytes = std::size_t(Width) * std::size_t(Height);
 constexpr std::uint64_t MaxDelayCs = 65535;  // the delay field's 16 bits
 constexpr std::size_t FlushBytes = 1 << 16;
 constexpr std::size_t HeldDelayAt = 4;  // an image's delay: in its graphic control extension, bytes 4 and 5
+constexpr int FewBits = 4;  // indexes of at most this many bits: cheap to encode, and tried every way
 
 using Rgb = std::uint32_t;  // 0xRRGGBB, each component through Rgb8
 
@@ -97,7 +99,7 @@ public:
         out.push_back(0);
         clear_ = 1u << min_bits;
         min_bits_ = min_bits;
-        direct_ = min_bits <= 4;
+        direct_ = min_bits <= FewBits;
         Reset();
         Emit(clear_);
         wanted_ = wanted;
@@ -117,22 +119,11 @@ public:
             }
             Match m = Longest(first, at);
             if (m.length > 1 && !direct_) {
-                // One step of look-ahead: a shorter string here, when the
-                // string after it reaches further. Only for many indexes,
-                // where strings are short and the look-ahead cheap.
-                unsigned code = m.code;
-                std::size_t best_k = m.length, best_reach = m.length + Greedy(at + m.length);
-                unsigned best_code = code;
-                for (std::size_t k = m.length - 1; k >= 1 && k + LookAhead >= m.length; --k) {
-                    code = parent_[code];
-                    const std::size_t reach = k + Greedy(at + k);
-                    if (reach > best_reach) {
-                        best_reach = reach;
-                        best_k = k;
-                        best_code = code;
-                    }
-                }
-                m = {best_code, best_k};
+                // One step of look-ahead: the string one shorter, when the
+                // string after it reaches further. Only for many indexes:
+                // with few, and with more steps, the files come out larger.
+                const std::size_t reach = m.length + Greedy(at + m.length);
+                if (m.length - 1 + Greedy(at + m.length - 1) > reach) m = {parent_[m.code], m.length - 1};
             }
             prefix = int(m.code);
             at += m.length;
@@ -148,7 +139,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t LookAhead = 16;  // shorter strings tried at most
     static constexpr unsigned MaxCodes = 4096;  // every 12-bit code; the decoder, a code behind, adds no 4097th
     static constexpr unsigned Slots = 1 << 13;  // twice the codes: short probes
 
@@ -598,7 +588,7 @@ bool Settle(GifRecording& g)
     // The global table when it holds the changed colours; a local table
     // of just those colours when its codes are shorter. The kept pixels
     // as the transparent index where that goes on a string, else as their
-    // colours; or the other way round. The smallest of these.
+    // colours; with few indexes also the other way round. The smallest of these.
     g.held.clear();
     int global_bits = -1;
     for (bool global : {true, false}) {
@@ -610,7 +600,7 @@ bool Settle(GifRecording& g)
             if (bits < 0) break;
             if (global) global_bits = bits;
             if (g.held.empty() || g.trial.size() < g.held.size()) std::swap(g.held, g.trial);
-            if (first) break;
+            if (first || bits > FewBits) break;
         }
     }
     g.held_ms = g.tick;
