@@ -128,6 +128,7 @@ void Frame()
     std::memcpy(p.pixels, FramePicture(), sizeof p.pixels);
     std::memcpy(p.dac, Dac(), sizeof p.dac);
     sdl.frames.Publish();
+    if (sdl.idle.exchange(false)) WakeVideo();
 }
 
 void Mode(Byte mode)

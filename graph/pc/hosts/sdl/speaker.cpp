@@ -99,6 +99,9 @@ void OpenSpeaker()
         }
     }
     std::fprintf(stderr, "pchost: no sound (%s); the program goes on without it\n", Quoted(SDL_GetError()).c_str());
+    // Without a device, nothing of the audio's: its threads (ALSA's watch for
+    // new devices wakes ten times a second) would wake for nothing.
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void CloseSpeaker()
