@@ -1,7 +1,9 @@
 # cmake --install: the libraries libpcgraph-math and libpcgraph-graph, their
 # public headers under include/pcgraph, the CMake package pcgraph (targets
-# pcgraph::math and pcgraph::graph), pkg-config's pcgraph.pc, and the
-# programs threebody and gallery. Nothing else goes into the prefix.
+# pcgraph::math and pcgraph::graph), pkg-config's pcgraph.pc, the programs
+# threebody and gallery, and the documentation in share/doc/pcgraph (the
+# licence, the README, its pages and the examples' sources). Nothing else
+# goes into the prefix.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -23,7 +25,7 @@ install(TARGETS threebody gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 set(_dir ${CMAKE_INSTALL_LIBDIR}/cmake/pcgraph)
 install(EXPORT pcgraphTargets NAMESPACE pcgraph:: DESTINATION ${_dir})
 configure_package_config_file(cmake/pcgraphConfig.cmake.in ${PROJECT_BINARY_DIR}/pcgraphConfig.cmake
-  INSTALL_DESTINATION ${_dir})
+  INSTALL_DESTINATION ${_dir} PATH_VARS CMAKE_INSTALL_DOCDIR)
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/pcgraphConfigVersion.cmake
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/pcgraphConfig.cmake ${PROJECT_BINARY_DIR}/pcgraphConfigVersion.cmake
@@ -83,3 +85,10 @@ if(BUILD_SHARED_LIBS)
 else()
   install(FILES ${PROJECT_BINARY_DIR}/pcgraph.pc DESTINATION ${_pc_dir})
 endif()
+
+# The documentation, laid out as in the repository so that its links hold.
+install(FILES LICENSE README.md DESTINATION ${CMAKE_INSTALL_DOCDIR})
+file(GLOB _doc_pages CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/docs/*.md ${PROJECT_SOURCE_DIR}/docs/*.png)
+install(FILES ${_doc_pages} DESTINATION ${CMAKE_INSTALL_DOCDIR}/docs)
+file(GLOB _example_sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/examples/*.cpp ${PROJECT_SOURCE_DIR}/examples/*.md)
+install(FILES ${_example_sources} DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples)

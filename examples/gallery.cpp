@@ -7,21 +7,20 @@
 
 namespace {
 
-// The colour index of a family (1 blue .. 7 grey) at full intensity.
-constexpr Byte Bright(int family) { return Byte((family - 1) * 36 + MaxInten); }
+using namespace pcgraph;  // the colour families
 
 void Helix()
 {
     for (int step = 0; step <= 720; ++step) {
         const float angle = float(step) * 2.0f;
-        CylindricalPlot3D(60.0f, angle, float(step) / 8.0f - 45.0f, Bright(4));
+        CylindricalPlot3D(60.0f, angle, float(step) / 8.0f - 45.0f, Full(Red));
     }
 }
 
 void Sphere()
 {
     for (int theta = 0; theta <= 180; theta += 10)
-        for (int phi = 0; phi < 360; phi += 10) SphericalPlot3D(35.0f, float(theta), float(phi), Bright(6));
+        for (int phi = 0; phi < 360; phi += 10) SphericalPlot3D(35.0f, float(theta), float(phi), Full(Yellow));
 }
 
 void Cube()
@@ -33,7 +32,7 @@ void Cube()
         Vec(70.0f + (i & 1 ? s : -s), -70.0f + (i & 2 ? s : -s), 40.0f + (i & 4 ? s : -s), corner[i]);
     for (int i = 0; i < 8; ++i)
         for (int bit = 1; bit < 8; bit <<= 1)
-            if (!(i & bit)) DrawLine3D(corner[i], corner[i | bit], Bright(2));
+            if (!(i & bit)) DrawLine3D(corner[i], corner[i | bit], Full(Green));
 }
 
 void Saddle()
@@ -41,7 +40,7 @@ void Saddle()
     for (int i = -20; i <= 20; ++i)
         for (int j = -20; j <= 20; ++j) {
             const float x = float(i) * 2.0f, y = float(j) * 2.0f;
-            CartesianPlot3D(x - 60.0f, y + 60.0f, (x * x - y * y) / 40.0f, Byte(Bright(5) - (i + j + 40) / 8));
+            CartesianPlot3D(x - 60.0f, y + 60.0f, (x * x - y * y) / 40.0f, Shade(Magenta, MaxInten - (i + j + 40) / 8));
         }
 }
 

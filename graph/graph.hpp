@@ -1,6 +1,7 @@
 // The graphics library: the PC services, the raster screen built on them,
-// palette variants and pixels by colour family, a 3D view with plotting,
-// and the axis and palette display.
+// palette variants and pixels by colour family (with the families' names,
+// graph/colours.hpp), a 3D view with plotting, and the axis and palette
+// display.
 #pragma once
 
 #if __cplusplus < 202002L
@@ -8,6 +9,7 @@
 #endif
 
 #include "graph/axis.hpp"
+#include "graph/colours.hpp"
 #include "graph/palette.hpp"
 #include "graph/pc/pc.hpp"
 #include "graph/raster.hpp"

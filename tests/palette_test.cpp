@@ -82,4 +82,37 @@ TEST_F(Palette, GetPixelReadsBackWhatPlotWrote)
     EXPECT_EQ(GetPixel(0, 200), 0);
 }
 
+// The names are the bands InitGraphics loads, and the indexes PutPixel plots.
+TEST_F(Palette, NamedFamiliesAreTheLoadedBands)
+{
+    using namespace pcgraph;
+    struct Case {
+        const char* what;
+        Family family;
+        int red, green, blue;  // the full shade's components
+    };
+    const Case cases[] = {{"blue", Blue, 0, 0, 63},       {"green", Green, 0, 63, 0},   {"cyan", Cyan, 0, 63, 63},
+                          {"red", Red, 63, 0, 0},         {"magenta", Magenta, 63, 0, 63},
+                          {"yellow", Yellow, 63, 63, 0},  {"grey", Grey, 63, 63, 63}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RGB full = Color[Full(c.family)];
+        EXPECT_EQ(full.Red, c.red);
+        EXPECT_EQ(full.Grn, c.green);
+        EXPECT_EQ(full.Blu, c.blue);
+        const RGB black = Color[Shade(c.family, 0)];
+        EXPECT_EQ(black.Red + black.Grn + black.Blu, 0);
+        for (int k : {0, 17, 35}) {
+            PutPixel(10, 10, c.family, Byte(k));
+            EXPECT_EQ(GetPixel(10, 10), Shade(c.family, k)) << k;
+        }
+        EXPECT_EQ(Shade(c.family, 99), Full(c.family)) << "clamped";
+        EXPECT_EQ(Shade(c.family, -1), Shade(c.family, 0)) << "clamped";
+    }
+    EXPECT_EQ(Shade(Red, 20), 128) << "(4 - 1) * 36 + 20, not 4 * 36 + 20";
+    EXPECT_EQ(White, 251);
+    for (int i = 0; i < Families * Intensities; ++i)
+        ASSERT_EQ(Shade(FamilyOf(Byte(i)), IntensityOf(Byte(i))), i);
+}
+
 }  // namespace

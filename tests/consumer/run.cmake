@@ -31,18 +31,25 @@ step(${CMAKE_COMMAND} --install ${tree} --prefix ${prefix})
 # Every entry of a shared folder is named for the package.
 file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE ${prefix} ${prefix}/*)
 foreach(entry IN LISTS entries)
-  if(NOT entry MATCHES "^(bin|include|lib|lib/cmake|lib/pkgconfig)$"
-     AND NOT entry MATCHES "^(include|lib|lib/cmake|lib/pkgconfig)/(lib)?pcgraph[^/]*(/.*)?$"
+  if(NOT entry MATCHES "^(bin|include|lib|lib/cmake|lib/pkgconfig|share|share/doc)$"
+     AND NOT entry MATCHES "^(include|lib|lib/cmake|lib/pkgconfig|share/doc)/(lib)?pcgraph[^/]*(/.*)?$"
      AND NOT entry MATCHES "^bin/(threebody|gallery)$")
     message(FATAL_ERROR "the install holds '${entry}', a name not of pcgraph's")
   endif()
 endforeach()
 foreach(entry bin/threebody bin/gallery lib/pkgconfig/pcgraph.pc lib/cmake/pcgraph/pcgraphConfig.cmake
-              include/pcgraph/pcgraph_version.hpp include/pcgraph/graph/pc/pc.hpp)
+              include/pcgraph/pcgraph_version.hpp include/pcgraph/graph/pc/pc.hpp
+              share/doc/pcgraph/LICENSE share/doc/pcgraph/README.md share/doc/pcgraph/docs/reference.md
+              share/doc/pcgraph/examples/gallery.cpp)
   if(NOT EXISTS ${prefix}/${entry})
     message(FATAL_ERROR "the install lacks ${entry}")
   endif()
 endforeach()
+
+file(READ ${prefix}/lib/pkgconfig/pcgraph.pc pc_file)
+if(NOT pc_file MATCHES "\nLicense: MIT\n")
+  message(FATAL_ERROR "pcgraph.pc names no licence:\n${pc_file}")
+endif()
 
 set(headless PCHOST=headless PCHOST_KEYS=1:32)
 set(drawn "${VERSION} ${VERSION}\n0.6 0.8 35 251\n")

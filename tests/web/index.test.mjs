@@ -1,8 +1,14 @@
 // The site's index page: every program's page, each with its picture.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
-import { openSite } from './browser.mjs';
+import { ended, openSite } from './browser.mjs';
 import { site } from './native.mjs';
+
+// The short examples, each with the keys that end it.
+const examples = {
+  plot: '2:32', cycling: '30:32', wireframe: '70:32', arrows: '2:0:77,3:0:80,5:27',
+  orbit: '400:32', lissajous: '721:32', palette: '2:32',
+};
 
 let browser;
 before(async () => { browser = await openSite(site); });
@@ -15,7 +21,16 @@ test('the index links each page with its picture', async () => {
     href: a.getAttribute('href'), name: a.querySelector('.name').textContent,
     picture: a.querySelector('img') && [a.querySelector('img').naturalWidth, a.querySelector('img').naturalHeight],
   })));
-  assert.deepEqual(entries, ['threebody', 'gallery'].map((name) => ({ href: `${name}.html`, name, picture: [320, 200] })));
+  assert.deepEqual(entries, ['threebody', 'gallery', ...Object.keys(examples)].map((name) => ({ href: `${name}.html`, name, picture: [320, 200] })));
   await page.click('a[href="gallery.html"]');
   await page.waitForFunction(() => window.pcweb && pcweb.frames > 0, { polling: 50 });
+});
+
+test('each example\'s page runs to its end on its keys', async () => {
+  for (const [name, keys] of Object.entries(examples)) {
+    const page = await browser.open(name, `keys=${keys}`);
+    assert.equal(await ended(page), 0, name);
+    assert.ok(await page.evaluate(() => pcweb.frames > 0), `${name} showed no frame`);
+    await page.close();
+  }
 });
