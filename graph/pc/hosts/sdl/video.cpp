@@ -228,6 +228,8 @@ bool AwaitVideo(Done done, long long timeout_ns)
 
 void WakeVideo()
 {
+    // A wake-up goes through the X connection: none once it is lost.
+    if (DisplayLost()) return;
     SDL_Event e{};
     e.type = sdl.wake_event;
     if (sdl.wake_event != 0 && sdl.wake_event != Uint32(-1)) SDL_PushEvent(&e);
