@@ -304,7 +304,11 @@ struct Rect {
 
 struct GifRecording {
     Sink sink;
-    bool begun = false;         // the screen descriptor is written
+    bool begun = false;         // the first image is encoded
+    // Until the first bytes go to the fd (FlushBytes), the header waits and
+    // the global table takes the new colours of the images.
+    bool table_open = true;
+    int global_top = 0;  // the largest index of the global table an image uses
     bool pending = false;       // an image waits for its delay, known at the next tick
     std::uint64_t tick = 0;     // the pending image's start, ms of the program's clock
     Byte next[ScreenBytes];     // the pending image
@@ -410,10 +414,8 @@ Rect Changed(const Byte* now, const Rgb* now_lut, const Byte* before, const Rgb*
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// Builds the global table from the first image: its colours by how many
-// pixels show them, most first (small indexes, short codes), and a free
-// index for the pixels not drawn, in the fewest bits that hold them; the
-// table's other entries the rest of its DAC's colours.
+// Starts the global table with the first image's colours by how many pixels
+// show them, most first (small indexes, short codes).
 void BuildGlobal(Table& global, const Byte* pixels, const Rgb* lut)
 {
     long uses[256] = {};
@@ -421,12 +423,35 @@ void BuildGlobal(Table& global, const Byte* pixels, const Rgb* lut)
     int order[256];
     for (int i = 0; i < 256; ++i) order[i] = i;
     std::stable_sort(order, order + 256, [&](int a, int b) { return uses[a] > uses[b]; });
-    int shown = 0;
     for (int i : order)
-        if (uses[i] > 0 && global.Find(lut[i]) < 0) global.Add(lut[i]), ++shown;
-    global.bits = TableBits(std::min(256, shown + 1));
-    for (int i : order)
-        if (global.count < 1 << global.bits && global.Find(lut[i]) < 0) global.Add(lut[i]);
+        if (uses[i] > 0 && global.Find(lut[i]) < 0) global.Add(lut[i]);
+    global.bits = TableBits(std::min(256, global.count + 1));
+}
+
+// The global table is complete: the header goes before the images held,
+// the table in the fewest bits that hold its colours and the indexes the
+// images so far use (a free one for the pixels not drawn, if any took it),
+// its other entries more of the current DAC's colours.
+void CloseTable(GifRecording& g)
+{
+    g.global.bits = TableBits(std::max(g.global.count, g.global_top + 1));
+    Rgb lut[256];
+    Colours(g.shown_dac, lut);
+    for (int i = 0; i < 256 && g.global.count < 1 << g.global.bits; ++i)
+        if (g.global.Find(lut[i]) < 0) g.global.Add(lut[i]);
+    std::vector<Byte> header;
+    Begin(header, g.global, true);
+    g.sink.bytes.insert(g.sink.bytes.begin(), header.begin(), header.end());
+    g.table_open = false;
+}
+
+// Passes the bytes on to the fd in large pieces; while the file's first
+// bytes are still held, the table stays open.
+bool Pass(GifRecording& g)
+{
+    if (g.sink.bytes.size() < FlushBytes) return true;
+    if (g.table_open) CloseTable(g);
+    return MaybeFlush(g.sink);
 }
 
 // An image to write: the rectangle of the pending frame, its DAC's colours,
@@ -461,10 +486,16 @@ int PutImage(GifRecording& g, const Image& image, bool global, bool colours_firs
     int local_count = 0;
     int table_size = 1 << g.global.bits;
     if (global) {
+        // While it is open, the global table takes the colours it lacks.
         for (int i = 0; i < 256; ++i) {
             index[i] = g.global.Find(lut[i]);
-            if (image.changed_uses[i] && index[i] < 0) return -1;
+            if (!image.changed_uses[i] || index[i] >= 0) continue;
+            if (!g.table_open || g.global.count == 256) return -1;
+            index[i] = g.global.count;
+            g.global.Add(lut[i]);
+            g.global.bits = TableBits(std::min(256, g.global.count + 1));
         }
+        table_size = 1 << g.global.bits;
     } else {
         // The changed pixels' colours, then the kept pixels' ones in what the
         // table has left, but one entry for the transparent index.
@@ -504,6 +535,7 @@ int PutImage(GifRecording& g, const Image& image, bool global, bool colours_firs
         for (int i = 0; i < 256; ++i)
             if (image.kept_uses[i]) top_index = std::max(top_index, index[i]);
     top_index = std::max(top_index, transparent);
+    if (global) g.global_top = std::max(g.global_top, top_index);
     const int min_bits = std::max(2, TableBits(top_index + 1));
     const int limit = 1 << min_bits;
     std::size_t n = 0;
@@ -541,7 +573,7 @@ bool Release(GifRecording& g, std::uint64_t delay_cs)
         delay = part(left);
         PutNothing(g.sink.bytes, g.lzw, delay);
     }
-    return MaybeFlush(g.sink);
+    return Pass(g);
 }
 
 // The frame held since the tick is the screen from then on. Unless its
@@ -556,7 +588,6 @@ bool Settle(GifRecording& g)
     const bool first = !g.begun;
     if (first) {
         BuildGlobal(g.global, g.next, lut);
-        Begin(g.sink.bytes, g.global, true);
         g.begun = true;
     } else {
         rect = Changed(g.next, lut, g.shown, shown_lut, std::memcmp(g.next_dac, g.shown_dac, sizeof(DacTable)) == 0);
@@ -668,8 +699,10 @@ bool GifFinish(GifRecording* recording, std::uint64_t end_ms, std::string& error
     if (g->later) Hold(*g, g->latest, g->latest_dac);
     const std::uint64_t until = std::max(end_ms, g->tick);
     if (g->sink.error.empty() && Settle(*g) &&
-        Release(*g, std::max<std::uint64_t>(2, GifDelayCs(g->held_ms, until))))
+        Release(*g, std::max<std::uint64_t>(2, GifDelayCs(g->held_ms, until)))) {
+        if (g->table_open) CloseTable(*g);
         g->sink.bytes.push_back(0x3B);  // the trailer
+    }
     if (!Flush(g->sink)) {
         error = g->sink.error;
         return false;
