@@ -305,27 +305,42 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
     }
 }
 
-// The tables an image's colours need and no larger: the global one, of the
-// first screen's colours, while it holds them (a turned DAC has the same
-// colours), else a local one.
+// The tables an image's colours need and no larger: the global one while it
+// holds them (a turned DAC has the same colours) and its codes are no longer,
+// else a local one. The
+// global table takes the colours of the images until the file's first bytes
+// are written (a noisy first screen: at once).
 TEST(GifRecording, ColoursComeInTheSmallestTableThatHoldsThem)
 {
-    std::vector<Shown> frames;
-    for (int picture : {WithCorners, SameBox, AllWhite, WithBox}) {
-        frames.push_back(Pictures[picture]);
-        frames.back().clock_ms = 20 * frames.size();
-    }
-    const GifMovie movie = RecordAndPlay(frames, 100);
-    ASSERT_EQ(movie.images.size(), 4u);
-    const struct {
+    struct Expected {
+        int picture;
         bool local;
         int size;
-    } expected[] = {{false, 8}, {false, 8}, {true, 2}, {false, 8}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE("image " + std::to_string(i));
-        EXPECT_EQ(movie.images[i].local_table, expected[i].local);
-        EXPECT_EQ(movie.images[i].table_size, expected[i].size);
-        EXPECT_EQ(Differences(movie.images[i], frames[i]), 0);
+    };
+    const struct {
+        const char* what;
+        std::vector<Expected> images;
+    } cases[] = {
+        {"a new colour while the table is open: in the global table",
+         {{WithCorners, false, 8}, {SameBox, false, 8}, {AllWhite, false, 8}, {WithBox, false, 8}}},
+        {"a new colour once the file is begun: in a local table",
+         {{NoiseScreen, false, 256}, {AllWhite, true, 2}, {WithBox, true, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Shown> frames;
+        for (const Expected& e : c.images) {
+            frames.push_back(Pictures[e.picture]);
+            frames.back().clock_ms = 20 * frames.size();
+        }
+        const GifMovie movie = RecordAndPlay(frames, 20 * frames.size() + 20);
+        ASSERT_EQ(movie.images.size(), c.images.size());
+        for (std::size_t i = 0; i < c.images.size(); ++i) {
+            SCOPED_TRACE("image " + std::to_string(i));
+            EXPECT_EQ(movie.images[i].local_table, c.images[i].local);
+            EXPECT_EQ(movie.images[i].table_size, c.images[i].size);
+            EXPECT_EQ(Differences(movie.images[i], frames[i]), 0);
+        }
     }
 }
 

@@ -1,11 +1,14 @@
 // GIF written byte by byte with its own LZW. A recording is the screen
-// descriptor with the first image's colours as the global table (most used
-// first, in the fewest bits that leave an index free; more of its DAC's
-// colours in the entries left), the loop extension, then per image a
+// descriptor with the global table, the loop extension, then per image a
 // graphic control extension (delay, transparent index, "do not dispose") and
 // the rectangle whose colours changed since the image before: in the global
-// table, or a local table of just the changed colours where that is smaller;
-// its LZW code size the fewest bits its indexes need. A pixel that keeps its
+// table, or a local table of just the changed colours where that is smaller.
+// The global table is the first image's colours, most used first, and the
+// new colours of the images after it until the file's first 64 KiB are
+// written (the header waits with them): a program's colours as they come,
+// in the fewest bits that hold them. An image's LZW code size is the fewest
+// bits its indexes need, and it is held until an image with other colours
+// ends it (its delay then known), so a still screen is one image. A pixel that keeps its
 // colour may be written as the transparent index or as its colour, whichever
 // makes the longer string; with few indexes, of the two ways to prefer, the
 // smaller image.

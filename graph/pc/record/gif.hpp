@@ -39,7 +39,7 @@ struct GifRecording;
 
 // Starts a recording into `fd`, which the caller opened for writing and
 // closes (or renames) after GifFinish or GifAbandon. Nothing is written
-// before the first image is complete. nullptr with a reason on failure.
+// before the first 64 KiB of the file are complete (or the finish). nullptr with a reason on failure.
 GifRecording* GifStart(int fd, std::string& error);
 
 // A frame ended at `clock_ms` of the program's clock (ms since its start,
