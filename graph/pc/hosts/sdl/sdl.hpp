@@ -133,6 +133,9 @@ void LoseDisplay(const char* reason);
 void OpenSpeaker();
 void CloseSpeaker();
 void SpeakerTone(unsigned hz);  // any thread; 0 for silence
+// On the video thread once the window shows: ends the audio subsystem when
+// no device was opened.
+void QuitUnusedAudio();
 
 // --- the video thread (video.cpp) ----------------------------------------
 
@@ -195,6 +198,7 @@ struct SdlState {
     // speaker.cpp: the wave keeps its phase across calls and changes of
     // pitch; its amplitude ramps over about 2 ms, so starts and stops do not click.
     SDL_AudioDeviceID audio = 0;
+    bool audio_unused = false;  // the audio subsystem is up without a device
     int sample_rate = 48000;
     std::atomic<unsigned> tone_hz{0};
     double phase = 0, gain = 0;

@@ -168,6 +168,7 @@ void Run()
                 sdl.present_done = asked;
             }
             sdl.to_program.notify_all();
+            if (w.shown) QuitUnusedAudio();
             continue;
         }
         TakeEvents(w.shown ? step.wake : std::min(step.wake, NowNs() + HiddenEvery));
