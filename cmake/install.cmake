@@ -1,9 +1,10 @@
 # cmake --install: the libraries libpcgraph-math and libpcgraph-graph, their
 # public headers under include/pcgraph, the CMake package pcgraph (targets
 # pcgraph::math and pcgraph::graph), pkg-config's pcgraph.pc, the programs
-# threebody and gallery, and the documentation in share/doc/pcgraph (the
-# licence, the README, its pages and the examples' sources). Nothing else
-# goes into the prefix.
+# threebody and gallery (not in a web build), pcgraph_add_web_page with the
+# page's files beside the package, and the documentation in
+# share/doc/pcgraph (the licence, the README, its pages and the examples'
+# sources). Nothing else goes into the prefix.
 include(GNUInstallDirs)
 include(CMakePackageConfigHelpers)
 
@@ -20,7 +21,10 @@ if(BUILD_SHARED_LIBS)
   file(RELATIVE_PATH _to_lib ${CMAKE_INSTALL_FULL_BINDIR} ${CMAKE_INSTALL_FULL_LIBDIR})
   set_target_properties(threebody gallery PROPERTIES INSTALL_RPATH "$ORIGIN/${_to_lib}")
 endif()
-install(TARGETS threebody gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+# The web build's programs are pages (scripts/web), not programs to install.
+if(NOT EMSCRIPTEN)
+  install(TARGETS threebody gallery RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
+endif()
 
 set(_dir ${CMAKE_INSTALL_LIBDIR}/cmake/pcgraph)
 install(EXPORT pcgraphTargets NAMESPACE pcgraph:: DESTINATION ${_dir})
@@ -30,6 +34,9 @@ write_basic_package_version_file(${PROJECT_BINARY_DIR}/pcgraphConfigVersion.cmak
   COMPATIBILITY SameMajorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/pcgraphConfig.cmake ${PROJECT_BINARY_DIR}/pcgraphConfigVersion.cmake
   DESTINATION ${_dir})
+# pcgraph_add_web_page for the package's users: pages in a web build, nothing
+# in a native one.
+pcgraph_install_web_files(${_dir})
 
 # pkg-config, so that the ordinary line works for either kind of build:
 #   g++ myprogram.cpp $(pkg-config --cflags --libs pcgraph)

@@ -12,7 +12,8 @@ Runs threebody, gallery and the examples of a build (default: build/release
 of the repository, as scripts/run makes it) headless and writes
 docs/threebody.png (threebody's 300th frame), docs/gallery.png (the
 gallery's first frame) and docs/EXAMPLE.png for each example (the frame its
-test checks; the wireframe's parallel view as docs/wireframe-parallel.png).
+test checks; the wireframe's parallel view as docs/wireframe-parallel.png,
+and the palette's chart as shown, 1600 x 1200, as docs/palette-shown.png).
 The same code gives the same bytes: after a change, `git status docs` shows
 whether the pictures changed.
 TEXT
@@ -54,3 +55,5 @@ for e in "${examples[@]}"; do
     cp "$tmp/$name/frame-$(printf %06d "$frame").png" "$repo/docs/$name.png"
 done
 cp "$tmp/wireframe/frame-000061.png" "$repo/docs/wireframe-parallel.png"
+# The reference's chart, as shown (1600 x 1200), so that its numbers can be read.
+PCHOST=headless PCHOST_KEYS=2:32 PCHOST_CAPTURE=shown PCHOST_SCREENSHOT="$repo/docs/palette-shown.png" "$build/examples/palette"

@@ -1,9 +1,8 @@
 // Three planets around a sun, one step of the motion per frame and a pause
-// of 10 ms (delay) between frames, each with a tail of its last 100
-// positions, fading. The motion is
-// the numeric library's vectors: a = -GM r / |r|^3, then v += a dt and
-// r += v dt (semi-implicit Euler, which keeps an orbit closed). Any key
-// ends it.
+// of 10 ms (delay) between frames, each with a fading tail of its last 100
+// positions. The motion is the numeric library's vectors: a = -GM r / |r|^3,
+// then v += a dt and r += v dt (semi-implicit Euler, which keeps an orbit
+// closed). Any key ends it.
 #include "graph/graph.hpp"
 #include "math/math.hpp"
 

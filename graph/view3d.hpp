@@ -23,7 +23,12 @@ extern float ds;                       // projection distance of the perspective
 
 // Sets the view: turn Ang and tilt Tlt in degrees.
 void InitPlotting(std::int16_t Ang, std::int16_t Tlt);
-// Chooses the projection and stores the offset (x, y, z) and the distance m.
+// Chooses the projection (non-zero: perspective) and stores the offset
+// (x, y, z), added in view space after the turn and tilt, and the distance m.
+// The perspective divides by the depth, to which z is added, with the eye at
+// depth 0: z must exceed the scene's radius to keep it in front of the eye.
+// InitPerspective(1, 0, 0, 300, 300) shows a scene about the origin at its
+// size at depth 300; with z = 0 the eye is inside it and points scatter.
 void InitPerspective(Boolean Perspective, float x, float y, float z, float m);
 // The screen column and row of the world point (X, Y, Z). In the perspective
 // projection, a point in the viewer's own plane (Zt = 0) has no image: it

@@ -1,13 +1,71 @@
 # Sourced by the other scripts (. scripts/deps.sh): the Debian packages the
-# builds need, install_missing, and build_lock.
+# builds need, how to see that each is there, install_missing, and build_lock.
 
-# Usage: install_missing PACKAGE...   installs those that are missing.
+# What shows that a package is there, without asking the package manager:
+# "command NAME" (on the PATH), "header PATH" (under an include folder),
+# "pc MODULE" (pkg-config --exists), "lib FILE" (under /usr/lib/TRIPLET, for
+# another architecture's PACKAGE:ARCH); alternatives separated by " | ".
+declare -A PROBES=(
+    [g++]="command g++" [cmake]="command cmake" [make]="command make" [pkg-config]="command pkg-config"
+    [python3]="command python3" [libsdl2-dev]="pc sdl2 | header SDL2/SDL.h" [zlib1g-dev]="header zlib.h"
+    [libgif-dev]="header gif_lib.h" [libpng-dev]="header png.h" [libgtest-dev]="header gtest/gtest.h"
+    [libbenchmark-dev]="header benchmark/benchmark.h" [libx11-dev]="header X11/Xlib.h" [xvfb]="command Xvfb"
+    [x11-apps]="command xwd" [xdotool]="command xdotool" [xauth]="command xauth" [chromium]="command chromium"
+    [npm]="command npm" [emscripten]="command emcc" [clang]="command clang++"
+    [libc++-dev]="header c++/v1/vector" [libc++abi-dev]="header c++/v1/cxxabi.h" [qemu-user]="command qemu-aarch64"
+    [g++-aarch64-linux-gnu]="command aarch64-linux-gnu-g++" [g++-i686-linux-gnu]="command i686-linux-gnu-g++"
+    [g++-s390x-linux-gnu]="command s390x-linux-gnu-g++"
+    [zlib1g-dev:any]="lib libz.a" [libgif-dev:any]="lib libgif.a" [libpng-dev:any]="lib libpng.a"
+    [libgtest-dev:any]="lib libgtest.a"
+)
+declare -A TRIPLETS=([arm64]=aarch64-linux-gnu [i386]=i386-linux-gnu [s390x]=s390x-linux-gnu)
+
+# Usage: present PACKAGE   succeeds when the package's probe finds it.
+present() {
+    local package=$1 arch="" probe
+    if [[ $package == *:* ]]; then
+        arch=${package#*:}
+        package=${package%%:*}:any
+    fi
+    probe=${PROBES[$package]:-}
+    if [ -z "$probe" ]; then
+        echo "scripts/deps.sh: no probe for $1" >&2
+        return 1
+    fi
+    local alternative kind what dir
+    IFS='|' read -ra alternatives <<<"$probe"
+    for alternative in "${alternatives[@]}"; do
+        read -r kind what <<<"$alternative"
+        case $kind in
+            command) command -v "$what" >/dev/null 2>&1 && return 0 ;;
+            pc) command -v pkg-config >/dev/null 2>&1 && pkg-config --exists "$what" && return 0 ;;
+            header)
+                for dir in /usr/include /usr/local/include /usr/include/*-linux-gnu*; do
+                    [ -e "$dir/$what" ] && return 0
+                done ;;
+            lib) [ -e "/usr/lib/${TRIPLETS[$arch]:-$arch}/$what" ] && return 0 ;;
+        esac
+    done
+    return 1
+}
+
+# What to run by hand when a package is missing and cannot be installed:
+# each script sets it to its own commands.
+MANUAL_COMMANDS=${MANUAL_COMMANDS:-"cmake --preset release && cmake --build --preset release"}
+
+# Usage: install_missing PACKAGE...   installs those that are missing, with
+# apt-get (through sudo when not root). Nothing missing: no apt-get at all.
+# Something missing and no apt-get: one line naming it, status 1.
 install_missing() {
     local missing=() p
     for p in "$@"; do
-        dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
+        present "$p" || missing+=("$p")
     done
     [ ${#missing[@]} -eq 0 ] && return 0
+    if ! command -v apt-get >/dev/null 2>&1; then
+        echo "scripts/$(basename "$0"): missing ${missing[*]}, and no apt-get to install them; install them (or what gives them on this system) and run: $MANUAL_COMMANDS" >&2
+        return 1
+    fi
     local sudo=""
     [ "$(id -u)" -ne 0 ] && sudo="sudo"
     echo "Installing ${missing[*]}" >&2
@@ -34,15 +92,17 @@ build_lock() {
     ) 9>"$build_dir/.lock"
 }
 
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev libgif-dev libpng-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libx11-dev xvfb x11-apps xdotool xauth)
+# The libraries and programs; the tests add their own (the picture readers
+# among them).
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libgif-dev libpng-dev libx11-dev xvfb x11-apps xdotool xauth)
 
 # Run rather than sourced: it only answers what it is.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     case ${1:-} in
         --help|-h|"")
             echo "Usage: . scripts/deps.sh   (sourced by scripts/run, scripts/test, scripts/web and scripts/golden;"
-            echo "defines install_missing, build_lock, BUILD_PACKAGES and TEST_PACKAGES; it does nothing when run)"
+            echo "defines present, install_missing, build_lock, BUILD_PACKAGES and TEST_PACKAGES; it does nothing when run)"
             exit 0 ;;
         *) echo "scripts/deps.sh: unknown argument \"$1\"; it is sourced, not run (see scripts/deps.sh --help)" >&2; exit 2 ;;
     esac

@@ -84,7 +84,8 @@ bool XServer::Start(std::string& error, const std::string& screen_size)
     }
     std::vector<std::string> args = {"Xvfb", "-displayfd", "3", "-screen", "0", screen_size, "-nolisten", "tcp", "-noreset"};
     if (const char* chosen = std::getenv("PCGRAPH_TEST_DISPLAY"); chosen && *chosen)
-        args.insert(args.begin() + 1, chosen[0] == ':' ? chosen : ":" + std::string(chosen));
+        // (Appended, not ":" + string: g++ 12 sees a false overlap in that at -O2, -Wrestrict.)
+        args.insert(args.begin() + 1, chosen[0] == ':' ? std::string(chosen) : std::string(":").append(chosen));
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -118,7 +119,7 @@ bool XServer::Start(std::string& error, const std::string& screen_size)
         error = "Xvfb did not come up (" + args[1] + ")";
         return false;
     }
-    name_ = ":" + number.substr(0, number.size() - 1);
+    name_ = std::string(":").append(number, 0, number.size() - 1);
     // Windows come and go while the tests look at them: a request about one
     // that is gone fails quietly, and the lookup goes on.
     XSetErrorHandler([](Display*, XErrorEvent*) { return 0; });

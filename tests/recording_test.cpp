@@ -102,6 +102,39 @@ TEST(Recording, APaletteThatTurnsGivesEachImageItsColours)
     ExpectGifPlaysPngs(GALLERY_PROGRAM, "60:32");
 }
 
+// PCHOST_CAPTURE=shown writes the PNG screenshot as the screen is shown,
+// 1600 x 1200, each pixel of the 320 x 200 one 5 wide and 6 tall; a GIF
+// screenshot stays the screen's own pixels.
+TEST(Recording, AScreenshotAsShownIsTheScreenEnlargedToFourByThree)
+{
+    const std::string dir = FreshFolder("record-shown");
+    const auto shoot = [&](const char* capture, const char* file) {
+        return RunProgram(GALLERY_PROGRAM, dir, {{"PCHOST", "headless"}, {"PCHOST_KEYS", "3:32"},
+                                                 {"PCHOST_CAPTURE", capture}, {"PCHOST_SCREENSHOT", file}});
+    };
+    ASSERT_EQ(shoot("screen", "screen.png").status, 0);
+    ASSERT_EQ(shoot("shown", "shown.png").status, 0);
+    ASSERT_EQ(shoot("shown", "shown.gif").status, 0);
+    IndexedImage screen, shown;
+    ASSERT_TRUE(ReadIndexedPng(dir + "/screen.png", screen));
+    ASSERT_TRUE(ReadIndexedPng(dir + "/shown.png", shown));
+    ASSERT_EQ(screen.width, 320);
+    ASSERT_EQ(shown.width, 1600);
+    ASSERT_EQ(shown.height, 1200);
+    EXPECT_EQ(shown.palette, screen.palette);
+    long wrong = 0;
+    for (int y = 0; y < 1200; ++y)
+        for (int x = 0; x < 1600; ++x)
+            wrong += shown.pixels[std::size_t(y) * 1600 + std::size_t(x)] !=
+                     screen.pixels[std::size_t(y / 6) * 320 + std::size_t(x / 5)];
+    EXPECT_EQ(wrong, 0) << "nearest neighbour, 5 x 6";
+    GifMovie gif;
+    std::string error;
+    ASSERT_TRUE(ReadGif(Bytes(dir + "/shown.gif"), gif, error)) << error;
+    ASSERT_EQ(gif.images.size(), 1u);
+    EXPECT_EQ(gif.images[0].colours.size(), 64000u);
+}
+
 // A run ended by a signal, 50 frames in (0.25 s, 12 ticks), leaves a whole
 // GIF; one killed leaves nothing, not even a temporary file.
 TEST(Recording, AnInterruptedRunLeavesAWholeGifOrNone)

@@ -264,7 +264,7 @@ TEST_F(Window, MidRunItShowsTheTriangleAndEveryBody)
     EXPECT_GT(outside[0xFFFFFF], 10) << "body 3, colour 251";
 }
 
-// Ctrl+F5 saves the picture as shown, Ctrl+Shift+F5 starts and stops a GIF
+// Ctrl+F5 saves a screenshot, Ctrl+Shift+F5 starts and stops a GIF
 // recording; the program never sees those keys.
 TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
 {

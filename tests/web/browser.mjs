@@ -52,6 +52,10 @@ export async function openSite(folder) {
       const page = await browser.newPage();
       await page.setViewport(viewport);
       page.on('pageerror', (e) => console.error(`page error: ${e.message}`));
+      // Every request that failed or was answered with an error (a missing icon).
+      page.failedRequests = [];
+      page.on('requestfailed', (r) => page.failedRequests.push(r.url()));
+      page.on('response', (r) => { if (r.status() >= 400) page.failedRequests.push(`${r.url()} ${r.status()}`); });
       await page.goto(`${base}/${program}.html${query ? '?' + query : ''}`);
       return page;
     },

@@ -24,6 +24,7 @@ test('the index links each page with its picture', async () => {
   assert.deepEqual(entries, ['threebody', 'gallery', ...Object.keys(examples)].map((name) => ({ href: `${name}.html`, name, picture: [320, 200] })));
   await page.click('a[href="gallery.html"]');
   await page.waitForFunction(() => window.pcweb && pcweb.frames > 0, { polling: 50 });
+  assert.deepEqual(page.failedRequests, [], 'every request of the index and a page, the icon too, answered');
 });
 
 test('each example\'s page runs to its end on its keys', async () => {

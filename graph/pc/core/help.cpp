@@ -41,7 +41,7 @@ $H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
                        come from the window or the terminal
   PCHOST_RECORD=DIR    one PNG per pause, DIR/frame-NNNNNN.png (folders made)
   PCHOST_RECORD=F.gif  one animated GIF, playing at the program's speed
-  PCHOST_SCREENSHOT=F  F.png or F.gif: the screen as shown just before the
+  PCHOST_SCREENSHOT=F  F.png or F.gif: the screen just before the
                        switch back to text mode (or at exit in graphics);
                        other extensions are refused
   PCHOST_TRACE=FILE    one line per PC event
@@ -52,6 +52,9 @@ $H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
   PCHOST_VIEW=drawn    every pixel the frame drew, as a PC monitor showed it
                        while drawing (the default); memory: display memory at
                        the pause only
+  PCHOST_CAPTURE=screen PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT) of the
+                       screen's 320 x 200 pixels (the default); shown: as
+                       shown at 4:3, 1600 x 1200, each pixel 5 x 6
   SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
 
 Exit status: 0 normal end (also after a first Ctrl+C or SIGTERM), 1 the

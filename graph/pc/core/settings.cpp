@@ -155,7 +155,8 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
     bool memory_view = false;
     if (!Choice(env, "PCHOST_REALTIME", "0", "1", s.realtime, error) ||
         !Choice(env, "PCHOST_SCALE", "fit", "integer", s.integer_scale, error) ||
-        !Choice(env, "PCHOST_VIEW", "drawn", "memory", memory_view, error))
+        !Choice(env, "PCHOST_VIEW", "drawn", "memory", memory_view, error) ||
+        !Choice(env, "PCHOST_CAPTURE", "screen", "shown", s.shown_captures, error))
         return false;
     s.view = memory_view ? Settings::View::Memory : Settings::View::Drawn;
     return true;
@@ -165,7 +166,8 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
 {
     static constexpr std::string_view Known[] = {"PCHOST",         "PCHOST_KEYS",  "PCHOST_RECORD",
                                                  "PCHOST_SCREENSHOT", "PCHOST_TRACE", "PCHOST_REALTIME",
-                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_WINDOW_STATS"};
+                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_WINDOW_STATS",
+                                                 "PCHOST_CAPTURE"};
     constexpr std::string_view Prefix = "PCHOST_";
     for (const char* const* at = environment; at && *at; ++at) {
         const std::string_view entry = *at;

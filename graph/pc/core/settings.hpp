@@ -29,6 +29,10 @@ struct Settings {
     // frame drew, over display memory, as a monitor showed it while the frame
     // was being drawn. Memory: display memory at the frame's end only.
     enum class View { Drawn, Memory } view = View::Drawn;
+    // PCHOST_CAPTURE=shown: the PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT)
+    // as the screen is shown, 1600 x 1200 (4:3, each pixel 5 x 6); screen
+    // (the default): 320 x 200, the screen's own pixels.
+    bool shown_captures = false;
 };
 
 // Reads the settings through `env` (getenv's contract). On a bad setting,

@@ -13,12 +13,32 @@
 namespace pc {
 namespace {
 
+// A PNG screenshot as shown (PCHOST_CAPTURE=shown): 4:3 at 1600 x 1200,
+// each screen pixel 5 wide and 6 tall (nearest neighbour), as a monitor
+// shows the 320 x 200 screen's pixels, 1.2 times as tall as wide.
+constexpr int ShownScale[2] = {5, 6};
+constexpr int ShownWidth = ScreenWidth * ShownScale[0], ShownHeight = ScreenHeight * ShownScale[1];
+
+const Byte* Enlarged(const Byte* pixels)
+{
+    static std::vector<Byte> shown(std::size_t(ShownWidth) * ShownHeight);
+    for (int y = 0; y < ShownHeight; ++y) {
+        const Byte* from = pixels + std::size_t(y / ShownScale[1]) * ScreenWidth;
+        Byte* to = shown.data() + std::size_t(y) * ShownWidth;
+        for (int x = 0; x < ShownWidth; ++x) to[x] = from[x / ShownScale[0]];
+    }
+    return shown.data();
+}
+
 // The picture of the screen as `path` names its kind, into `out`.
 bool Encode(const std::string& path, std::vector<Byte>& out, std::string& error)
 {
     out.clear();
     if (GifName(path)) return EncodeGifImage(FramePicture(), Dac(), out, error);
-    if (EncodePng(FramePicture(), ScreenWidth, ScreenHeight, Dac(), out)) return true;
+    const bool shown = model.settings.shown_captures;
+    if (EncodePng(shown ? Enlarged(FramePicture()) : FramePicture(), shown ? ShownWidth : ScreenWidth,
+                  shown ? ShownHeight : ScreenHeight, Dac(), out))
+        return true;
     error = "cannot encode the picture";
     return false;
 }

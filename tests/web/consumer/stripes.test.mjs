@@ -1,4 +1,5 @@
-// A program of one's own, made a page by pcgraph_add_web_page, in headless
+// A program of one's own, made a page by pcgraph_add_web_page (through
+// add_subdirectory, or from the installed package of a web build), in headless
 // Chromium: it runs to its end, with its own palette, pixels and output.
 import assert from 'node:assert/strict';
 import { after, before, test } from 'node:test';
@@ -8,7 +9,7 @@ let browser;
 before(async () => { browser = await openSite(process.env.STRIPES_SITE); });
 after(async () => { await browser.close(); });
 
-test('the page of a program built through add_subdirectory runs to its end', async () => {
+test('the page of a program of one\'s own runs to its end', async () => {
   const steps = 50;
   const page = await browser.open('stripes', `keys=${steps}:32`);
   assert.equal(await ended(page), 0);
