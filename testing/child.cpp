@@ -122,7 +122,7 @@ namespace {
 
 bool Inherited(const std::string& var)
 {
-    for (const char* prefix : {"PCHOST", "SDL_", "DISPLAY=", "WAYLAND_DISPLAY="})
+    for (const char* prefix : {"PCHOST", "SDL_", "DISPLAY=", "WAYLAND_DISPLAY=", "DBUS_SESSION_BUS_ADDRESS="})
         if (var.rfind(prefix, 0) == 0) return false;
     return true;
 }
@@ -192,11 +192,11 @@ int OpenTerminal()
 
 Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env, const std::string& input,
-                     const std::vector<std::string>& arguments)
+                     const std::vector<std::string>& arguments, int reader_gone)
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e)
-        if (Inherited(*e)) vars.emplace_back(*e);
+        if (Inherited(*e) && !env.count(std::string(*e).substr(0, std::string(*e).find('=')))) vars.emplace_back(*e);
     for (const auto& [name, value] : env) vars.push_back(name + "=" + value);
     std::vector<char*> envp;
     for (std::string& v : vars) envp.push_back(v.data());
@@ -208,6 +208,19 @@ Started StartProgram(const std::string& program, const std::string& folder,
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDWR | O_NOCTTY, 0);
     posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    int gone[2] = {-1, -1};
+    if ((reader_gone == 1 || reader_gone == 2) && pipe2(gone, O_CLOEXEC) == 0) {
+        close(gone[0]);
+        posix_spawn_file_actions_adddup2(&actions, gone[1], reader_gone);
+    }
+    posix_spawnattr_t attributes;
+    posix_spawnattr_init(&attributes);
+    sigset_t defaults;
+    sigemptyset(&defaults);
+    sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
+    posix_spawnattr_setsigdefault(&attributes, &defaults);
+    posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
     posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     std::vector<std::string> words{program};
     words.insert(words.end(), arguments.begin(), arguments.end());
@@ -217,8 +230,11 @@ Started StartProgram(const std::string& program, const std::string& folder,
     Started started;
     started.folder = folder;
     started.start = Seconds();
-    if (posix_spawn(&started.pid, program.c_str(), &actions, nullptr, argv.data(), envp.data()) != 0) started.pid = -1;
+    if (posix_spawn(&started.pid, program.c_str(), &actions, &attributes, argv.data(), envp.data()) != 0)
+        started.pid = -1;
     posix_spawn_file_actions_destroy(&actions);
+    posix_spawnattr_destroy(&attributes);
+    if (gone[1] >= 0) close(gone[1]);
     return started;
 }
 

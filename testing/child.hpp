@@ -30,7 +30,8 @@ RunResult RunInChild(const std::function<void()>& f, double timeout_s = 120);
 std::string FreshFolder(const std::string& name);
 
 // Starts `program` in `folder` with the test's environment minus every
-// PCHOST, SDL, DISPLAY and WAYLAND_DISPLAY variable, plus `env`. Standard
+// PCHOST, SDL, DISPLAY, WAYLAND_DISPLAY and DBUS_SESSION_BUS_ADDRESS
+// variable (as under Xvfb or ssh: no session bus), with `env` over it. Standard
 // input is the file `input` (/dev/null, or a terminal), and `arguments`
 // follow the program's name; standard output and error go to the files
 // stdout and stderr in the folder.
@@ -39,9 +40,11 @@ struct Started {
     std::string folder;
     double start = 0;
 };
+// `reader_gone` 1 or 2 makes that output a pipe whose reader has gone
+// instead. SIGPIPE and SIGXFSZ start as the shells leave them, default.
 Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env, const std::string& input = "/dev/null",
-                     const std::vector<std::string>& arguments = {});
+                     const std::vector<std::string>& arguments = {}, int reader_gone = -1);
 // Waits for it to end, killing it if it has not after timeout_s more.
 RunResult FinishProgram(const Started& started, double timeout_s = 120);
 

@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <vector>
 
@@ -178,6 +179,39 @@ void XServer::Destroy(unsigned long window)
 {
     XDestroyWindow(Dpy(display_), window);
     XSync(Dpy(display_), False);
+}
+
+bool XServer::DestroyNewWindow(double after_s, double timeout_s)
+{
+    // A connection of its own, so that the creations come as events, at once.
+    Display* dpy = XOpenDisplay(name_.c_str());
+    if (!dpy) return false;
+    XSelectInput(dpy, DefaultRootWindow(dpy), SubstructureNotifyMask);
+    XSync(dpy, False);
+    std::vector<Window> live;
+    double first = -1;
+    const double deadline = Seconds() + timeout_s;
+    bool destroyed = false;
+    while (!destroyed && Seconds() < deadline) {
+        while (XPending(dpy)) {
+            XEvent e;
+            XNextEvent(dpy, &e);
+            if (e.type == CreateNotify) live.push_back(e.xcreatewindow.window);
+            if (e.type == DestroyNotify) std::erase(live, e.xdestroywindow.window);
+            if (e.type == CreateNotify && first < 0) first = Seconds();
+        }
+        if (first >= 0 && !live.empty() && Seconds() >= first + after_s) {
+            for (const Window w : live) XDestroyWindow(dpy, w);
+            XSync(dpy, False);
+            destroyed = true;
+            break;
+        }
+        const double until = first < 0 || live.empty() ? deadline : std::min(deadline, first + after_s);
+        pollfd p{ConnectionNumber(dpy), POLLIN, 0};
+        poll(&p, 1, std::max(0, int((until - Seconds()) * 1000)));
+    }
+    XCloseDisplay(dpy);
+    return destroyed;
 }
 
 void XServer::KillClient(unsigned long window)

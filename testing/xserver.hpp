@@ -32,6 +32,10 @@ public:
     void Close(unsigned long window);
     // Destroys the window, as another client may.
     void Destroy(unsigned long window);
+    // Destroys the first top-level window another client makes, `after_s`
+    // after it was made, with any other the client has made by then (one
+    // made in its place included); false if none came within timeout_s.
+    bool DestroyNewWindow(double after_s, double timeout_s);
     // Has the server close the connection of the window's client
     // (XKillClient, as `xdotool windowkill` does).
     void KillClient(unsigned long window);

@@ -1,6 +1,8 @@
 // The programs' command line and the settings' names, as a user meets them.
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <map>
 #include <string>
 #include <vector>
@@ -56,6 +58,40 @@ TEST(CommandLine, TheProgramsAnswerAndRefuse)
     }
 }
 
+// The program's name (argv[0]) is shown like any value: plain as it is,
+// else quoted, escaped and cut, in the refusal and in --help alike. The
+// program is started through a link of that name (as under an emulator the
+// name can only be given so).
+TEST(CommandLine, TheProgramsNameIsQuotedWhereItIsShown)
+{
+    const struct {
+        const char* what;
+        std::string name, shown;
+    } cases[] = {
+        {"plain", "threebody", "threebody"},
+        {"a line break", "evil\nname", "\"evil\\nname\""},
+        {"an escape sequence", "\x1b[31mred", "\"\\x1b[31mred\""},
+        {"a C1 control", "\xc2\x9b" "31m", "\"\\xc2\\x9b31m\""},
+        {"long", std::string(250, 'n'), "\"" + std::string(60, 'n') + "\"..."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string link = FreshFolder("program-name") + "/" + c.name;
+        ASSERT_EQ(symlink(Threebody.c_str(), link.c_str()), 0);
+        const RunResult refused = RunWith(link, {"--bogus"}, {});
+        EXPECT_EQ(refused.status, 2);
+        EXPECT_EQ(refused.err, "pchost: unknown argument \"--bogus\"; " + c.shown + " --help says what it takes\n");
+        const RunResult help = RunWith(link, {"--help"}, {});
+        EXPECT_EQ(help.status, 0);
+        EXPECT_EQ(help.out.substr(0, help.out.find('\n') + 1), "Usage: " + c.shown + " [--help | --version]\n");
+        for (const std::string& line : Lines(help.out)) {
+            EXPECT_LT(line.size(), 200u) << line.substr(0, 100);
+            for (const char ch : line) EXPECT_FALSE(ch >= 0 && ch < 0x20) << line;
+            EXPECT_EQ(line.find("\xc2\x9b"), std::string::npos) << line;
+        }
+    }
+}
+
 TEST(CommandLine, HostsAndSettingsAreNamedFromWhatTheBuildHas)
 {
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
@@ -63,6 +99,9 @@ TEST(CommandLine, HostsAndSettingsAreNamedFromWhatTheBuildHas)
          "pchost: \"PCHOST_SCREENSHOTS\" is not a setting; did you mean PCHOST_SCREENSHOT?\n"},
         {{{"PCHOST_TRAC", "t.txt"}}, "pchost: \"PCHOST_TRAC\" is not a setting; did you mean PCHOST_TRACE?\n"},
         {{{"PCHOST_realtime", "1"}}, "pchost: \"PCHOST_realtime\" is not a setting; did you mean PCHOST_REALTIME?\n"},
+        // The window's measurements are no setting of the program's.
+        {{{"PCHOST_WINDOW_STATS", "sub"}},
+         "pchost: \"PCHOST_WINDOW_STATS\" is not a setting; did you mean PCHOST_SCREENSHOT?\n"},
     };
     for (const auto& [setting, message] : cases) {
         auto env = Scripted;

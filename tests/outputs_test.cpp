@@ -70,18 +70,21 @@ TEST(Outputs, SettingsThatNameOneFileAreRefused)
 }
 
 // --help and --version that cannot be written say so and exit 2: standard
-// output closed, or full (a private copy of the full device).
+// output closed, full (a private copy of the full device), or a pipe whose
+// reader has gone.
 TEST(Outputs, AnAnswerThatCannotBeWrittenFails)
 {
     for (const char* argument : {"--help", "--version"})
-        for (const char* output : {"", ">&-", ">full"}) {
+        for (const char* output : {"", ">&-", ">full", "| nobody"}) {
             SCOPED_TRACE(std::string(argument) + " " + output);
             const std::string dir = FreshFolder("answer");
             if (mknod((dir + "/full").c_str(), S_IFCHR | 0666, makedev(1, 7)) != 0) GTEST_SKIP() << "no mknod";
             const std::string script = dir + "/answer.sh";
-            std::ofstream(script) << "#!/bin/sh\nexec '" << program << "' " << argument << " " << output << "\n";
+            const bool piped = output[0] == '|';
+            std::ofstream(script) << "#!/bin/sh\nexec '" << program << "' " << argument << " " << (piped ? "" : output)
+                                  << "\n";
             chmod(script.c_str(), 0755);
-            const RunResult run = RunProgram(script, dir, {});
+            const RunResult run = FinishProgram(StartProgram(script, dir, {}, "/dev/null", {}, piped ? 1 : -1));
             if (!*output) {
                 EXPECT_EQ(run.status, 0);
                 EXPECT_NE(run.out.find("pcgraph"), std::string::npos);

@@ -7,11 +7,14 @@
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <termios.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -111,6 +114,60 @@ TEST(Trace, AStalledFifoNeverHoldsTheRun)
     }
 }
 
+// A FIFO whose reader goes away mid-run, as `head -n 5` does, ends the run
+// as a full disk does: one line, status 2, the recording in place, the
+// terminal (where keys come from it) back in the mode it had. One that goes
+// during the last beep leaves the ending as it was, but for its status.
+TEST(Trace, AReaderThatGoesAwayEndsTheRunLikeAFullDisk)
+{
+    const struct {
+        const char* what;
+        bool terminal;
+        const char* keys;     // nullptr: from the terminal
+        const char* leaves;   // the reader goes once it has this, or 5 lines
+    } cases[] = {
+        {"scripted keys", false, "100000000:32", nullptr},
+        {"keys from the terminal", true, nullptr, nullptr},
+        {"during the last beep", false, "50:32", " delay 500\n"},
+    };
+    for (const auto& c : cases) {
+        const bool terminal = c.terminal;
+        SCOPED_TRACE(c.what);
+        const std::string dir = FreshFolder("trace-reader-gone");
+        ASSERT_EQ(mkfifo((dir + "/t").c_str(), 0666), 0);
+        const int reader = open((dir + "/t").c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        ASSERT_GE(reader, 0);
+        const int master = terminal ? OpenTerminal() : -1;
+        std::map<std::string, std::string> env = {{"PCHOST", "headless"}, {"PCHOST_RECORD", "run.gif"},
+                                                  {"PCHOST_TRACE", "t"}};
+        if (c.keys) env.emplace("PCHOST_KEYS", c.keys);
+        if (c.leaves) env.emplace("PCHOST_REALTIME", "1");
+        const Started run = StartProgram(program, dir, env, terminal ? ptsname(master) : "/dev/null");
+        std::string taken;
+        EXPECT_TRUE(WaitFor([&] {
+            char buffer[4096];
+            for (ssize_t n; (n = read(reader, buffer, sizeof buffer)) > 0;) taken.append(buffer, std::size_t(n));
+            if (c.leaves) return taken.find(c.leaves) != std::string::npos;
+            return std::count(taken.begin(), taken.end(), '\n') >= 5;
+        }));
+        close(reader);
+        const RunResult end = FinishProgram(run, 60);
+        EXPECT_EQ(end.status, 2) << end.err;
+        EXPECT_EQ(end.err, "pchost: PCHOST_TRACE: \"t\" lost its reader: nobody reads it any more\n");
+        EXPECT_EQ(FolderNames(dir), (std::set<std::string>{"run.gif", "t", "stdout", "stderr"}));
+        const std::string bytes = ReadText(dir + "/run.gif");
+        GifMovie movie;
+        std::string error;
+        EXPECT_TRUE(ReadGif({bytes.begin(), bytes.end()}, movie, error)) << error;
+        if (terminal) {
+            termios mode{};
+            ASSERT_EQ(tcgetattr(master, &mode), 0);
+            EXPECT_TRUE((mode.c_lflag & (ICANON | ECHO | ISIG)) == (ICANON | ECHO | ISIG)) << "the terminal restored";
+            close(master);
+        }
+    }
+}
+
 // Outputs refused before the run starts, with one line naming them: nothing
 // is written through them.
 TEST(Trace, PlantedOrUnreadTargetsAreRefusedAtStart)
@@ -164,28 +221,30 @@ TEST(Trace, ANameAsLongAsTheSystemAllows)
 }
 
 // A trace on a file system that fills up keeps only whole lines, and the run
-// ends with one line. The limit on a file's size (with SIGXFSZ ignored, as a
-// full disk gives ENOSPC, a write past it gives EFBIG) stands in for a full
-// disk, unprivileged.
+// ends with one line. The limit on a file's size (a write past it gives
+// EFBIG, as a full disk gives ENOSPC) stands in for a full disk,
+// unprivileged; with SIGXFSZ ignored or, as shells leave it, not.
 TEST(Trace, AFullDiskKeepsWholeLines)
 {
     for (const char* realtime : {"0", "1"})
-        for (const char* blocks : {"1", "3", "7"}) {
-            SCOPED_TRACE(std::string("realtime ") + realtime + ", blocks " + blocks);
-            const std::string dir = FreshFolder("trace-full");
-            const std::string script = dir + "/limited.sh";
-            std::ofstream(script) << "#!/bin/sh\nulimit -f " << blocks << "\ntrap '' XFSZ\nexec '" << program << "'\n";
-            chmod(script.c_str(), 0755);
-            const RunResult run = RunProgram(script, dir,
-                                             {{"PCHOST", "headless"}, {"PCHOST_KEYS", "400:32"},
-                                              {"PCHOST_REALTIME", realtime}, {"PCHOST_TRACE", "t"}});
-            EXPECT_EQ(run.status, 2);
-            EXPECT_EQ(run.err, "pchost: PCHOST_TRACE: cannot write \"t\": File too large\n");
-            const std::string trace = ReadText(dir + "/t");
-            ASSERT_FALSE(trace.empty());
-            EXPECT_EQ(trace.back(), '\n') << trace.substr(trace.size() > 40 ? trace.size() - 40 : 0);
-            EXPECT_EQ(Lines(trace)[0], "0 mode 19");
-        }
+        for (const char* blocks : {"1", "3", "7"})
+            for (const char* xfsz : {"trap '' XFSZ", "trap - XFSZ"}) {
+                SCOPED_TRACE(std::string("realtime ") + realtime + ", blocks " + blocks + ", " + xfsz);
+                const std::string dir = FreshFolder("trace-full");
+                const std::string script = dir + "/limited.sh";
+                std::ofstream(script) << "#!/bin/sh\nulimit -f " << blocks << "\n"
+                                      << xfsz << "\nexec '" << program << "'\n";
+                chmod(script.c_str(), 0755);
+                const RunResult run = RunProgram(script, dir,
+                                                 {{"PCHOST", "headless"}, {"PCHOST_KEYS", "400:32"},
+                                                  {"PCHOST_REALTIME", realtime}, {"PCHOST_TRACE", "t"}});
+                EXPECT_EQ(run.status, 2);
+                EXPECT_EQ(run.err, "pchost: PCHOST_TRACE: cannot write \"t\": File too large\n");
+                const std::string trace = ReadText(dir + "/t");
+                ASSERT_FALSE(trace.empty());
+                EXPECT_EQ(trace.back(), '\n') << trace.substr(trace.size() > 40 ? trace.size() - 40 : 0);
+                EXPECT_EQ(Lines(trace)[0], "0 mode 19");
+            }
 }
 
 // A second signal while the program beeps its last half second, after the

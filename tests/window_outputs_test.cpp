@@ -1,6 +1,5 @@
 // What the window writes besides the settings' pictures, in a private X
-// server: the capture keys' files under an odd program name, and the test
-// statistics file against a planted link.
+// server: the capture keys' files under an odd program name.
 #include <poll.h>
 #include <signal.h>
 #include <sys/stat.h>
@@ -43,13 +42,14 @@ protected:
 };
 
 // A capture's file name is made of the program's name as a file name may
-// hold it, and the line that names it quotes it.
+// hold it, and the line that names it quotes it; the window's title is the
+// name as messages show it, quoted.
 TEST_F(WindowOutputs, ACaptureOfAnOddlyNamedProgramHasAPlainName)
 {
     const std::string dir = FreshFolder("window-odd-name");
     const std::string name = "-odd \"name\"\t$x";
     const Started run = Start(dir, name, {});
-    const unsigned long w = Running(run, name);
+    const unsigned long w = Running(run, "\"-odd \\\"name\\\"\\t$x\"");
     ASSERT_NE(w, 0u);
     server->Type(w, "ctrl+F5");
     EXPECT_TRUE(WaitFor([&] { return !ReadText(dir + "/stderr").empty(); }));
@@ -58,47 +58,6 @@ TEST_F(WindowOutputs, ACaptureOfAnOddlyNamedProgramHasAPlainName)
     EXPECT_EQ(end.status, 0) << end.err;
     EXPECT_EQ(end.err, "pchost: wrote \"_odd__name___x-0001.png\"\n");
     EXPECT_EQ(ReadText(dir + "/_odd__name___x-0001.png").substr(1, 3), "PNG");
-}
-
-// PCHOST_WINDOW_STATS is written as the trace is: never through a link, a
-// FIFO only with a reader; a failure is one line and exit 2.
-TEST_F(WindowOutputs, TheStatisticsFileFollowsNoLink)
-{
-    const struct {
-        const char* what;
-        std::function<void(const std::string& dir)> plant;
-        int status;
-        const char* err;
-    } cases[] = {
-        {"a new file", [](const std::string&) {}, 0, ""},
-        {"a link",
-         [](const std::string& d) {
-             std::ofstream(d + "/victim") << "precious\n";
-             symlink("victim", (d + "/stats").c_str());
-         },
-         2, "pchost: PCHOST_WINDOW_STATS: \"stats\" is a symbolic link; name the file itself\n"},
-        {"a FIFO with no reader", [](const std::string& d) { mkfifo((d + "/stats").c_str(), 0666); }, 2,
-         "pchost: PCHOST_WINDOW_STATS: \"stats\" is a FIFO that nobody reads; start its reader first\n"},
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.what);
-        const std::string dir = FreshFolder("window-stats");
-        c.plant(dir);
-        const Started run = Start(dir, "threebody", {{"PCHOST_WINDOW_STATS", "stats"}});
-        const unsigned long w = Running(run, "threebody");
-        ASSERT_NE(w, 0u);
-        server->Type(w, "Escape");
-        const RunResult end = FinishProgram(run, 10);
-        EXPECT_EQ(end.status, c.status);
-        EXPECT_EQ(end.err, c.err);
-        if (c.status == 0) {
-            EXPECT_EQ(ReadText(dir + "/stats").rfind("presents ", 0), 0u);
-        }
-        std::ifstream victim(dir + "/victim");
-        if (victim) {
-            EXPECT_EQ(ReadText(dir + "/victim"), "precious\n");
-        }
-    }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 // what it needs, the program's own progress in its trace where there is one
 // (it is written as the run goes), with a generous limit.
 #include <signal.h>
+#include <sys/stat.h>
 #include <time.h>
 
 #include <algorithm>
@@ -11,9 +12,11 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -272,6 +275,11 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     const unsigned long w = WindowOf(run);
     ASSERT_NE(w, 0u);
     const std::string trace = run.folder + "/t", err = run.folder + "/stderr";
+    // What killed runs left where files cannot be nameless goes at the first
+    // capture; what is not a capture's stays.
+    for (const char* left :
+         {"threebody-0001.gif.part-Ab12Cd", "threebody-0007.png.part-zz99ZZ", "other.gif.part-abcdef"})
+        std::ofstream(run.folder + "/" + left) << "half";
     ASSERT_TRUE(WaitForFrames(trace, 20));
     server->Type(w, "ctrl+F5");
     ASSERT_TRUE(WaitFor(err, "wrote \"threebody-0001.png\""));
@@ -297,6 +305,32 @@ TEST_F(Window, TheCaptureKeysSaveFilesTheProgramDoesNotSee)
     const std::string text = ReadText(trace);
     EXPECT_EQ(text.find(" keyin 0 63"), std::string::npos) << "F5 never reached the program";
     EXPECT_NE(text.find(" keyin 27\n"), std::string::npos);
+    EXPECT_EQ(FolderNames(run.folder), (std::set<std::string>{"other.gif.part-abcdef", "stderr", "stdout", "t",
+                                                               "threebody-0001.gif", "threebody-0001.png"}));
+}
+
+// Standard error a pipe whose reader has gone: the capture key's line cannot
+// be written, and the run ends as for any output that fails, status 2, its
+// recording in place and its trace ended.
+TEST_F(Window, AStandardErrorNobodyReadsEndsTheRunAtItsFirstLine)
+{
+    const Started run = StartProgram(program, FreshFolder("window-stderr-gone"),
+                                     {{"DISPLAY", server->Name()}, {"SDL_AUDIODRIVER", "dummy"},
+                                      {"PCHOST_RECORD", "run.gif"}, {"PCHOST_TRACE", "t"}},
+                                     "/dev/null", {}, 2);
+    const unsigned long w = WindowOf(run);
+    ASSERT_NE(w, 0u);
+    const std::string trace = run.folder + "/t";
+    ASSERT_TRUE(WaitForFrames(trace, 20));
+    server->Type(w, "ctrl+F5");
+    const RunResult end = FinishProgram(run, 30);
+    EXPECT_EQ(end.status, 2);
+    EXPECT_EQ(FolderNames(run.folder),
+              (std::set<std::string>{"run.gif", "stderr", "stdout", "t", "threebody-0001.png"}));
+    const std::string gif = ReadText(run.folder + "/run.gif");
+    EXPECT_EQ(gif.substr(0, 6), "GIF89a");
+    EXPECT_EQ(gif.back(), ';') << "a whole file, its trailer last";
+    EXPECT_TRUE(ReadText(trace).ends_with(" exit 2\n"));
 }
 
 TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
@@ -334,21 +368,46 @@ TEST_F(Window, AnUnknownSoundBackEndIsOneQuotedLine)
     EXPECT_NE(end.err.find("zz\\npchost: x"), std::string::npos) << end.err;
 }
 
-// Sound starts as a user's would (no back end named), with a home, a
-// temporary and a runtime folder of the run's own: all three stay empty.
-TEST_F(Window, SoundMakesNoFilesOfItsOwn)
+// The processes whose environment holds `entry` ("NAME=value").
+std::vector<std::string> ProcessesWith(const std::string& entry)
+{
+    std::vector<std::string> found;
+    for (const std::string& pid : FolderNames("/proc")) {
+        if (pid.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::string environment = ReadText("/proc/" + pid + "/environ");
+        for (std::size_t at = 0; at < environment.size();) {
+            const std::size_t end = std::min(environment.find('\0', at), environment.size());
+            if (environment.compare(at, end - at, entry) == 0) found.push_back(pid);
+            at = end + 1;
+        }
+    }
+    return found;
+}
+
+// The window and its sound start as a user's would (no sound back end
+// named, no session bus, as under Xvfb or over ssh), with a home, a
+// temporary and a runtime folder of the run's own: all three stay empty, no
+// bus launcher is started (one planted first on the PATH would say so), and
+// no process is left.
+TEST_F(Window, MakesNoFilesAndStartsNoProcessOfItsOwn)
 {
     const std::string home = FreshFolder("window-home"), tmp = FreshFolder("window-tmp"),
-                      runtime = FreshFolder("window-runtime");
+                      runtime = FreshFolder("window-runtime"), bin = FreshFolder("window-bin");
+    std::ofstream(bin + "/dbus-launch") << "#!/bin/sh\necho \"$@\" >> \"" << bin << "/launched\"\nexit 1\n";
+    chmod((bin + "/dbus-launch").c_str(), 0755);
+    const char* path = std::getenv("PATH");
     const Started run = StartProgram(program, FreshFolder("window-audio"),
                                      {{"DISPLAY", server->Name()}, {"PCHOST_KEYS", "5:32"}, {"HOME", home},
-                                      {"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", runtime}});
+                                      {"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", runtime},
+                                      {"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")}});
     const RunResult end = FinishProgram(run, 20);
     EXPECT_EQ(end.status, 0) << end.err;
     for (const std::string& folder : {home, tmp, runtime}) {
         const auto names = FolderNames(folder);
         EXPECT_TRUE(names.empty()) << folder << ": " << (names.empty() ? "" : *names.begin());
     }
+    EXPECT_EQ(FolderNames(bin), (std::set<std::string>{"dbus-launch"})) << ReadText(bin + "/launched");
+    EXPECT_EQ(ProcessesWith("HOME=" + home), std::vector<std::string>{});
 }
 
 TEST_F(Window, TheExampleProgramRunsInAWindowToo)
@@ -442,6 +501,97 @@ TEST(LostDisplay, AtAnyMomentOfTheOpening)
         connected += lost;
     }
     EXPECT_GE(connected, Moments / 2) << "most moments fall after the first connection";
+}
+
+// Another client destroys the window at a spread of moments from its
+// creation to its first frames: each run ends with one line and status 2,
+// as when the window goes later, never an abort or a hang. The window is
+// taken away, not closed (a close asks through the window manager), so the
+// run is lost as when the display goes.
+TEST(LostDisplay, WindowDestroyedAtAnyMomentOfTheOpening)
+{
+    XServer server;
+    std::string error;
+    if (!server.Start(error)) GTEST_SKIP() << error;
+    const std::map<std::string, std::string> env = {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"},
+                                                    {"PCHOST_TRACE", "t"}};
+    double opening = 0;
+    {
+        const Started run = StartProgram(program, FreshFolder("window-destroyed"), env);
+        const unsigned long w = server.WaitForWindow("threebody", 30);
+        ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+        opening = Seconds() - run.start;
+        server.Type(w, "Escape");
+        ASSERT_EQ(FinishProgram(run, 10).status, 0);
+    }
+    const double span = std::max(0.3, 1.5 * opening);
+    constexpr int Moments = 12;
+    for (int i = 0; i < Moments; ++i) {
+        const double at = span * i / (Moments - 1);
+        SCOPED_TRACE("the window destroyed " + std::to_string(int(at * 1000)) + " ms after it was made");
+        const Started run = StartProgram(program, FreshFolder("window-destroyed-" + std::to_string(i)), env);
+        ASSERT_TRUE(server.DestroyNewWindow(at, StuckAfterSeconds));
+        const RunResult end = FinishProgram(run, 30);
+        ASSERT_NE(end.status, -1) << "a hang";
+        EXPECT_EQ(end.status, 2) << end.err;
+        EXPECT_EQ(end.err, "pchost: the display went away (another program destroyed the window)\n");
+        const std::string trace = ReadText(run.folder + "/t");
+        EXPECT_TRUE(trace.empty() || trace.ends_with(" exit 2\n"))
+            << trace.substr(trace.size() - std::min<std::size_t>(trace.size(), 200));
+    }
+}
+
+// Whether `pid` has a handler for `signo`.
+bool Caught(pid_t pid, int signo)
+{
+    std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind("SigCgt:", 0) == 0) return (std::strtoull(line.c_str() + 7, nullptr, 16) >> (signo - 1)) & 1;
+    return false;
+}
+
+// SIGTERM at a spread of moments from the start through the window's
+// opening: once the program has its handler (from its start on, before the
+// window opens), the signal asks it to end as at any other time, status 0.
+// Before that (the process still loading), the default ends it.
+TEST(WindowOpening, ASignalWhileItOpensIsTheNormalEnd)
+{
+    XServer server;
+    std::string error;
+    if (!server.Start(error)) GTEST_SKIP() << error;
+    const std::map<std::string, std::string> env = {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}};
+    double opening = 0;
+    {
+        const Started run = StartProgram(program, FreshFolder("window-signal-opening"), env);
+        const unsigned long w = server.WaitForWindow("threebody", 30);
+        ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+        opening = Seconds() - run.start;
+        server.Type(w, "Escape");
+        ASSERT_EQ(FinishProgram(run, 10).status, 0);
+    }
+    constexpr int Moments = 12;
+    int handled = 0;
+    for (int i = 0; i < Moments; ++i) {
+        const double at = opening * i / (Moments - 1);
+        SCOPED_TRACE("SIGTERM " + std::to_string(int(at * 1000)) + " ms after the start");
+        const Started run = StartProgram(program, FreshFolder("window-signal-opening-" + std::to_string(i)), env);
+        const double moment = run.start + at;
+        const timespec t{time_t(moment), long((moment - double(time_t(moment))) * 1e9)};
+        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+        }
+        const bool caught = Caught(run.pid, SIGTERM);
+        kill(run.pid, SIGTERM);
+        const RunResult end = FinishProgram(run, 30);
+        ASSERT_NE(end.status, -1) << "a hang";
+        if (caught) {
+            EXPECT_EQ(end.status, 0) << end.err;
+            EXPECT_EQ(end.err, "");
+        } else {
+            EXPECT_TRUE(end.status == 0 || end.status == 128 + SIGTERM) << end.status << end.err;
+        }
+        handled += caught;
+    }
+    EXPECT_GE(handled, Moments / 2) << "most moments fall after the start, before the window opens";
 }
 
 TEST(NoDisplay, SaysHowToRunWithoutOne)

@@ -11,7 +11,9 @@ const PcPage = (() => {
 
   // The page's settings: the environment variables of the same meaning.
   const variables = { keys: 'PCHOST_KEYS', view: 'PCHOST_VIEW' };
-  const flagNames = ['trace', 'hashes'];  // hashes: tests only, a fingerprint per frame
+  // hashes=1 is for the tests alone (a fingerprint per frame in pcweb.hashes):
+  // no setting of the page's, so never named as the nearest one.
+  const flagNames = ['trace', 'hashes'];
   const shownNames = ['keys', 'view', 'trace'];
 
   const utf8 = new TextEncoder();
@@ -41,8 +43,8 @@ const PcPage = (() => {
   }
 
   // Bytes as the program's messages show a value: in quotes, control
-  // characters escaped (\n, \x1b), bytes that are not UTF-8 as \xff, and cut
-  // to 60 bytes with "..." (not inside a character).
+  // characters escaped (\n, \x1b, the C1 ones as \xc2\x9b), bytes that are
+  // not UTF-8 as \xff, and cut to 60 bytes with "..." (not inside a character).
   function quoted(bytes) {
     const Shown = 60;
     let cut = Math.min(bytes.length, Shown);
@@ -59,7 +61,8 @@ const PcPage = (() => {
       }
       const n = b >= 0xf0 ? 4 : b >= 0xe0 ? 3 : b >= 0xc0 ? 2 : 1;
       const ch = n > 1 && i + n <= cut ? textOf(bytes.subarray(i, i + n)) : null;
-      out += ch === null ? hex(b) : ch;
+      const c1 = ch !== null && ch.codePointAt(0) < 0xa0;
+      out += ch === null ? hex(b) : c1 ? hex(b) + hex(bytes[i + 1]) : ch;
       i += ch === null ? 1 : n;
     }
     return `${out}"${cut < bytes.length ? '...' : ''}`;
@@ -117,10 +120,12 @@ const PcPage = (() => {
     return { env, flags };
   }
 
-  // The host's messages name environment variables; the page's reader knows the query's names.
+  // The host's messages name environment variables and the terminal; the
+  // page's reader knows the query's names and the page.
   function inQueryTerms(line) {
-    for (const [name, variable] of Object.entries(variables)) line = line.split(variable + ':').join(name + ':');
-    return line;
+    for (const [name, variable] of Object.entries(variables))
+      for (const end of [':', '=']) line = line.split(variable + end).join(name + end);
+    return line.split('unset it for keys from the terminal').join('leave it out for keys typed on the page');
   }
 
   function say(text) { $('status').textContent = text; }
@@ -315,6 +320,8 @@ const PcPage = (() => {
 
   // --- the web host's side ------------------------------------------------------------
 
+  // The trace's first lines, for the tests; every line goes to the console.
+  const TraceKept = 1000;
   const pcweb = {
     program: '', status: undefined, trace: [], hashes: [], frameTimes: [], frames: 0,
     hashing: false,
@@ -396,7 +403,7 @@ const PcPage = (() => {
             if (byte !== 10) { trace.bytes.push(byte); return; }
             const line = new TextDecoder().decode(Uint8Array.from(trace.bytes));
             console.log(line);
-            pcweb.trace.push(line);
+            if (pcweb.trace.length < TraceKept) pcweb.trace.push(line);
             trace.bytes = [];
           });
           ENV.PCHOST_TRACE = '/dev/trace';

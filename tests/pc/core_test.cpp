@@ -267,6 +267,14 @@ TEST(Settings, ValuesInErrorsAreQuotedOnOneShortLine)
         {"quote and backslash", "a\"\\", "\"a\\\"\\\\\""},
         {"long", std::string(1 << 20, 'x'), "\"" + std::string(60, 'x') + "\"..."},
         {"cut before a whole character", std::string(59, 'x') + "\xC3\xA9", "\"" + std::string(59, 'x') + "\"..."},
+        {"a C1 control (CSI)", "\xC2\x9B" "31m", "\"\\xc2\\x9b31m\""},
+        {"a character past the C1 controls", "\xC2\xA0\xC3\xA9", "\"\xC2\xA0\xC3\xA9\""},
+        {"bytes that are not UTF-8", "\x80\xFF\xC3(\xED\xA0\x80", "\"\\x80\\xff\\xc3(\\xed\\xa0\\x80\""},
+        {"seventy stray bytes", std::string(70, '\x80'), "\"" + [] {
+             std::string shown;
+             for (int i = 0; i < 60; ++i) shown += "\\x80";
+             return shown;
+         }() + "\"..."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,6 +309,15 @@ TEST(Settings, PathsAreCheckedBeforeAnythingIsWritten)
     EXPECT_NE(std::system(("test -e " + dir + "t").c_str()), 0);
     pc::RemoveFolders(made);
     EXPECT_EQ(std::system(("test -z \"$(ls -A " + dir + ")\"").c_str()), 0) << "what the check made is gone again";
+
+    // Each folder of the name is reached in one pass over it: 16 MB of
+    // slashes are refused at once (walked again for every slash, they would
+    // take days).
+    s = pc::Settings{};
+    s.record_dir = std::string(std::size_t(16) << 20, '/');
+    EXPECT_FALSE(pc::CheckPaths(s, made, error));
+    EXPECT_EQ(error, "PCHOST_RECORD: \"" + std::string(60, '/') + "\"... is not a folder");
+    EXPECT_TRUE(made.empty());
 }
 
 std::vector<std::pair<int, int>> decoded;

@@ -353,6 +353,42 @@ TEST(GifRecording, NoFrameIsOneBlackImageOf2Cs)
     EXPECT_EQ(movie.images[0].colours, std::vector<Colour>(ScreenBytes, Colour{0, 0, 0}));
 }
 
+// A program that sets mode 13h, loads the DAC and goes back to text mode
+// without a pause showed no frame: its recording is that one image.
+TEST(GifRecording, GraphicsThatShowNoFrameAreRecordedAsOneImage)
+{
+    const std::string path = testing::TempDir() + "no-frame.gif";
+    std::remove(path.c_str());
+    pc::Settings settings = HeadlessSettings();
+    settings.record_gif = path;
+    pc::ResetForTest(settings);
+    REGS r{};
+    r.x.ax = 0x0013;
+    int86(0x10, &r, &r);
+    static Byte red[1][3] = {{63, 0, 0}};
+    SREGS s{};
+    segread(&s);
+    s.es = s.ds;
+    r.x.ax = 0x1012;  // DAC entry 1
+    r.x.bx = 1;
+    r.x.cx = 1;
+    r.x.dx = DataOffset(red, sizeof red);
+    int86x(0x10, &r, &r, &s);
+    r.x.ax = 0x0003;
+    int86(0x10, &r, &r);
+    std::FILE* file = std::fopen(path.c_str(), "rb");
+    ASSERT_NE(file, nullptr) << "no recording";
+    std::vector<unsigned char> bytes;
+    for (int c; (c = std::fgetc(file)) != EOF;) bytes.push_back((unsigned char)c);
+    std::fclose(file);
+    GifMovie movie;
+    std::string error;
+    ASSERT_TRUE(ReadGif(bytes, movie, error)) << error;
+    ASSERT_EQ(movie.images.size(), 1u);
+    EXPECT_EQ(movie.images[0].indexes, std::vector<unsigned char>(ScreenBytes, 0));
+    pc::ResetForTest(HeadlessSettings());
+}
+
 // The first few hundred frames of threebody, recorded as PNG pictures at the
 // same time, as is and with its palette cycling.
 TEST(GifRecording, ThreebodyPlaysAsItsPngRecording)

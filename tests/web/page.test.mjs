@@ -44,9 +44,18 @@ test('a bad setting in the address shows one line instead of the program', async
       line: 'pchost: view: "ŭemory" is not drawn or memory' },
     { what: 'an escape character', query: 'keys=%1B%5B31m', status: 2,
       line: 'pchost: keys: item 1 "\\x1b[31m" is not N:C (N >= 1, C 1..255) or N:0:S (S 1..255)' },
+    { what: 'a C1 control', query: 'view=%C2%9B31m', status: 2,
+      line: 'pchost: view: "\\xc2\\x9b31m" is not drawn or memory' },
+    // The program's advice in the page's terms: the query's name, keys typed on the page.
+    { what: 'keys empty', query: 'keys=', status: 2,
+      line: 'pchost: keys: empty; give keys as N:C items, e.g. keys=1000:32, ' +
+        'or leave it out for keys typed on the page',
+      own: 'pchost: PCHOST_KEYS: empty; give keys as N:C items, e.g. PCHOST_KEYS=1000:32, ' +
+        'or unset it for keys from the terminal' },
     // What no setting can take: the page refuses it, shown as the program would.
     { what: 'a NUL inside', query: 'keys=10:32%00garbage', line: 'keys: "10:32\\x00garbage" holds a NUL character' },
     { what: 'a byte that is not UTF-8', query: 'keys=%FF', line: 'keys: "\\xff" is not UTF-8 text' },
+    { what: 'a C1 control and a NUL', query: 'keys=%C2%9B%00', line: 'keys: "\\xc2\\x9b\\x00" holds a NUL character' },
     { what: 'a long value, cut at 60 bytes between characters', query: `view=${'%C3%A9'.repeat(40)}%FF`,
       line: `view: "${'é'.repeat(30)}"... is not UTF-8 text` },
     { what: 'trace not 0 or 1', query: 'trace=yes', line: 'trace: "yes" is not 0 or 1' },
@@ -63,11 +72,23 @@ test('a bad setting in the address shows one line instead of the program', async
     if (c.status !== undefined) {
       assert.equal(await page.evaluate(() => pcweb.status), c.status, `${c.what}: exit status`);
       // Standard error holds the program's own line, in its environment's terms.
-      const own = c.line.replace(/^pchost: (\w+)/, (_, name) => `pchost: PCHOST_${name.toUpperCase()}`);
+      const own = c.own ?? c.line.replace(/^pchost: (\w+)/, (_, name) => `pchost: PCHOST_${name.toUpperCase()}`);
       assert.equal((await page.$eval('#output', (e) => e.value)).trim(), own, `${c.what}: standard error shown`);
     }
     await page.close();
   }
+});
+
+// The page keeps the trace's first thousand lines (what the tests read) and
+// no more, however long the run; the console has every line.
+test('the trace in memory is bounded, the console has the rest', async () => {
+  const page = await browser.open('threebody', 'keys=1500:32&trace=1');
+  let logged = 0;
+  page.on('console', (message) => { if (/^\d+ \w/.test(message.text())) ++logged; });
+  assert.equal(await ended(page), 0);
+  assert.equal(await page.evaluate(() => pcweb.trace.length), 1000);
+  assert.ok(logged > 1000, `${logged} lines on the console`);
+  await page.close();
 });
 
 test('a value percent-encoded as forms encode it runs as typed', async () => {

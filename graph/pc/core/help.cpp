@@ -29,8 +29,8 @@ with PCHOST. It takes no other arguments.
 Keys in the window:
   any key       ends the animation after its frame
   Alt+Enter     fullscreen on and off
-  Ctrl+F5       saves a screenshot: $0-0001.png, $0-0002.png, ...
-  Ctrl+Shift+F5 starts and stops a GIF recording: $0-0001.gif, ...
+  Ctrl+F5       saves a screenshot: $F-0001.png, $F-0002.png, ...
+  Ctrl+Shift+F5 starts and stops a GIF recording: $F-0001.gif, ...
                 (also Alt+Ctrl+F5 where the desktop passes it on)
   Closing the window, Ctrl+C or SIGTERM end it as a key does.
 
@@ -74,14 +74,18 @@ std::string HostLines()
     return lines;
 }
 
-// `text` with $0 the program's name, $D its description and $H the hosts.
+// `text` with $0 the program's name as shown, $F as its captures' file
+// names begin, $D its description and $H the hosts.
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0DH", text[at + 1])) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0FDH", text[at + 1])) {
             const char key = text[++at];
-            out += key == '0' ? std::string(name) : key == 'D' ? std::string(description) : HostLines();
+            out += key == '0'   ? ShownName(name)
+                   : key == 'F' ? FileStem(name)
+                   : key == 'D' ? std::string(description)
+                                : HostLines();
         } else {
             out += text[at];
         }
@@ -103,7 +107,7 @@ int AnswerArguments(int argc, const char* const* argv, const char* description, 
         if (arg == "--help" || arg == "-h") answer = Expand(HelpText, name, description ? description : "");
         else if (arg == "--version") answer = Expand("$0 (pcgraph) " PCGRAPH_VERSION_STRING "\n", name, "");
         else {
-            error = "unknown argument " + Quoted(arg) + "; " + name + " --help says what it takes";
+            error = "unknown argument " + Quoted(arg) + "; " + ShownName(name) + " --help says what it takes";
             return 2;
         }
     }
@@ -114,6 +118,27 @@ int AnswerArguments(int argc, const char* const* argv, const char* description, 
         return 2;
     }
     return 0;
+}
+
+std::string ShownName(std::string_view name)
+{
+    const bool plain = !name.empty() && name.size() <= 60 && std::all_of(name.begin(), name.end(), [](char c) {
+        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+               c == '-';
+    });
+    return plain ? std::string(name) : Quoted(name);
+}
+
+std::string FileStem(std::string_view name)
+{
+    std::string stem(name.substr(0, 64));
+    for (char& c : stem)
+        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
+              c == '-'))
+            c = '_';
+    if (stem.empty()) stem = "pcgraph";
+    if (stem[0] == '.' || stem[0] == '-') stem[0] = '_';
+    return stem;
 }
 
 std::string ProgramName()

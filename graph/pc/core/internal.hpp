@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/machine.hpp"
@@ -36,6 +37,12 @@ void PicturesAtQuit();
 
 // The program's name, as it was started (for file names and the window).
 std::string ProgramName();
+// A program's name as messages, --help and the window's title show it: as
+// it is when plain ([A-Za-z0-9._-], 60 bytes at most), else Quoted.
+std::string ShownName(std::string_view name);
+// A program's name as a file name may hold it: [A-Za-z0-9._-] only (any
+// other byte becomes '_'), 64 bytes at most, not hidden, not an option.
+std::string FileStem(std::string_view name);
 
 // The interrupt 10h functions (video.cpp).
 void SetVideoMode(Byte al);

@@ -16,6 +16,7 @@
 #include "graph/pc/core/terminal.hpp"
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/os/trace.hpp"
+#include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
@@ -39,6 +40,34 @@ void OnSignal(int signo)
     errno = saved_errno;
 }
 
+// SIGPIPE and SIGXFSZ would end the process without a word when an output
+// loses its reader or reaches the file-size limit: caught instead, they
+// leave the write to fail (EPIPE, EFBIG), and the writer ends the run as it
+// does for a full disk. A handler, not SIG_IGN, so that programs started
+// from this one get the default back at exec.
+void OnOutputSignal(int) {}
+
+// Installed first thing at the start, before the host opens, so that a
+// signal during the opening is the request to end it is at any other time.
+// SIGPIPE and SIGXFSZ only where the program left them as they were.
+void InstallSignalHandlers()
+{
+    struct sigaction action {};
+    action.sa_handler = OnSignal;
+    sigemptyset(&action.sa_mask);
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signo);  // one handler at a time
+    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
+    struct sigaction output {};
+    output.sa_handler = OnOutputSignal;
+    output.sa_flags = SA_RESTART;
+    sigemptyset(&output.sa_mask);
+    for (int signo : {SIGPIPE, SIGXFSZ}) {
+        struct sigaction before {};
+        if (sigaction(signo, nullptr, &before) == 0 && before.sa_handler == SIG_DFL && !(before.sa_flags & SA_SIGINFO))
+            sigaction(signo, &output, nullptr);
+    }
+}
+
 // Everything the end of the program does, on every way out but the second
 // signal: the last picture, the host, the terminal, the trace, and the
 // temporary files of writes that did not finish. A failure here still makes
@@ -54,6 +83,7 @@ void AtExit(int status, void*)
         Say("PCHOST_TRACE: " + TraceFailure(model.trace, model.settings.trace));
         failed = true;
     }
+    failed = failed || model.message_lost;
     RemoveTemporaries();
     if (model.end_at_once) {
         std::fflush(nullptr);
@@ -85,6 +115,7 @@ void AtExitKnown() { AtExit(model.known_status, nullptr); }
 void Start(int argc, char* argv[], const char* description)
 {
     if (!model.started) {
+        InstallSignalHandlers();  // the answer's output may have lost its reader
         std::string error;
         const int status = AnswerArguments(argc, argv, description, stdout, error);
         if (status == 2) Fatal(error);
@@ -98,6 +129,7 @@ void Start()
     if (model.started) return;
     model.started = true;
     OpenStandardDescriptors();  // before any file is opened
+    InstallSignalHandlers();
     std::string error;
     std::vector<std::string> made;  // folders made for the record, removed if the run does not start
     const auto refuse = [&made](const std::string& message) {
@@ -119,11 +151,6 @@ void Start()
         model.host->close();
         refuse("PCHOST_TRACE: " + error);
     }
-    struct sigaction action {};
-    action.sa_handler = OnSignal;
-    sigemptyset(&action.sa_mask);
-    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaddset(&action.sa_mask, signo);  // one handler at a time
-    for (int signo : {SIGINT, SIGTERM, SIGHUP}) sigaction(signo, &action, nullptr);
 #ifdef __GLIBC__
     on_exit(AtExit, nullptr);  // tells the status of any exit
 #else
@@ -149,10 +176,16 @@ bool QuitRequested() { return model.quit_reason != 0; }
 
 void EndAtOnceAfterExit() { model.end_at_once = true; }
 
+// A line that cannot be written (standard error's reader gone, its disk
+// full) ends the run as any output that fails: status 2, with no line.
 void Say(const std::string& text)
 {
     const std::string line = "pchost: " + text + "\n";
-    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
+    if (WriteAll(STDERR_FILENO, line.data(), line.size()) == line.size() || model.message_lost) return;
+    model.message_lost = true;
+    model.known_status = 2;
+    if (!model.exiting) std::exit(2);
 }
 
 void Fatal(const std::string& message)

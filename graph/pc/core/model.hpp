@@ -43,6 +43,7 @@ struct Model {
     bool started = false;
     bool exiting = false;  // the exit handler is running
     bool end_at_once = false;  // EndAtOnceAfterExit was asked
+    bool message_lost = false;  // a line on standard error could not be written
     int known_status = 0;  // the exit status, where the C library does not tell it
     Settings settings;
     const Host* host = nullptr;  // the chosen one, from the start on
@@ -57,6 +58,7 @@ struct Model {
     bool capture_toggle_asked = false;  // Alt+Ctrl+F5, likewise
     unsigned screenshot_number = 0;    // the last number a screenshot's name was tried with
     unsigned movie_number = 0;         // and a captured GIF's: each kind counts from 1
+    bool left_captures_removed = false;  // what killed runs left under capture names
 
     // The adapter.
     Byte mode = TextMode;

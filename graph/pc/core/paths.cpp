@@ -28,20 +28,26 @@ bool FrameName(std::string_view name)
     return std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; });
 }
 
-// mkdir -p: makes the folders of `path` that are missing, noting each in `made`.
+// mkdir -p: makes the folders of `path` that are missing, noting each in
+// `made`. One pass over the name, each folder's prefix cut out in place.
 bool MakeFolders(const std::string& path, std::vector<std::string>& made, std::string& error)
 {
-    for (std::size_t end = path.find('/', 1);; end = path.find('/', end + 1)) {
-        const std::string prefix = path.substr(0, end);
-        if (!prefix.empty() && prefix.back() != '/') {
-            if (mkdir(prefix.c_str(), 0777) == 0) made.push_back(prefix);
-            else if (const int cause = errno; cause != EEXIST) {
-                error = "PCHOST_RECORD: cannot make the folder " + Quoted(prefix) + ": " + std::strerror(cause);
-                return false;
-            }
+    std::string prefix = path;
+    for (std::size_t end = 1; end <= path.size(); ++end) {
+        if (end < path.size() && path[end] != '/') continue;
+        if (path[end - 1] == '/') continue;  // "//" or a trailing "/": no folder ends here
+        prefix[end] = '\0';
+        const int result = mkdir(prefix.c_str(), 0777);
+        const int cause = errno;
+        if (end < path.size()) prefix[end] = '/';
+        if (result == 0) made.push_back(path.substr(0, end));
+        else if (cause != EEXIST) {
+            error = "PCHOST_RECORD: cannot make the folder " + Quoted(path.substr(0, end)) + ": " +
+                    std::strerror(cause);
+            return false;
         }
-        if (end == std::string::npos) return true;
     }
+    return true;
 }
 
 bool RecordFolder(const std::string& dir, std::vector<std::string>& made, std::string& error)

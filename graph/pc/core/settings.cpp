@@ -166,8 +166,7 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
 {
     static constexpr std::string_view Known[] = {"PCHOST",         "PCHOST_KEYS",  "PCHOST_RECORD",
                                                  "PCHOST_SCREENSHOT", "PCHOST_TRACE", "PCHOST_REALTIME",
-                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_WINDOW_STATS",
-                                                 "PCHOST_CAPTURE"};
+                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_CAPTURE"};
     constexpr std::string_view Prefix = "PCHOST_";
     for (const char* const* at = environment; at && *at; ++at) {
         const std::string_view entry = *at;
@@ -186,26 +185,54 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
     return true;
 }
 
+namespace {
+
+// The length of the UTF-8 character at value[at], 0 if the bytes there are
+// not one (a stray continuation byte, a cut or overlong sequence, a
+// surrogate, past U+10FFFF).
+std::size_t Utf8Length(std::string_view value, std::size_t at)
+{
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
+    const unsigned char lead = byte(at);
+    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
+                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
+    if (n == 0 || at + n > value.size()) return 0;
+    for (std::size_t i = 1; i < n; ++i)
+        if ((byte(at + i) & 0xC0) != 0x80) return 0;
+    const unsigned char second = n > 1 ? byte(at + 1) : 0;
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
+        (lead == 0xF4 && second >= 0x90))
+        return 0;
+    return n;
+}
+
+}  // namespace
+
 std::string Quoted(std::string_view value)
 {
-    constexpr std::size_t Shown = 60;
-    std::size_t cut = std::min(value.size(), Shown);
-    while (cut < value.size() && cut > 0 && (static_cast<unsigned char>(value[cut]) & 0xC0) == 0x80)
-        --cut;  // not inside a UTF-8 character
+    constexpr std::size_t Shown = 60;  // bytes of the value, never part of a character
+    const char hex[] = "0123456789abcdef";
+    const auto escaped = [&hex](std::string& out, unsigned char c) { out += {'\\', 'x', hex[c >> 4], hex[c & 15]}; };
     std::string out = "\"";
-    for (const char ch : value.substr(0, cut)) {
-        const auto c = static_cast<unsigned char>(ch);
-        if (c == '\n') out += "\\n";
+    std::size_t at = 0;
+    while (at < value.size()) {
+        const std::size_t n = Utf8Length(value, at);
+        if (at + std::max<std::size_t>(n, 1) > Shown) break;
+        const auto c = static_cast<unsigned char>(value[at]);
+        if (n == 0) escaped(out, c);  // not UTF-8: the byte itself
+        else if (c == '\n') out += "\\n";
         else if (c == '\t') out += "\\t";
         else if (c == '\r') out += "\\r";
-        else if (c == '"' || c == '\\') out += {'\\', ch};
-        else if (c < 0x20 || c == 0x7F) {
-            const char hex[] = "0123456789abcdef";
-            out += {'\\', 'x', hex[c >> 4], hex[c & 15]};
-        } else out += ch;
+        else if (c == '"' || c == '\\') out += {'\\', char(c)};
+        else if (c < 0x20 || c == 0x7F) escaped(out, c);
+        else if (c == 0xC2 && static_cast<unsigned char>(value[at + 1]) < 0xA0) {
+            escaped(out, c);  // U+0080..U+009F: C1 controls, which terminals obey
+            escaped(out, static_cast<unsigned char>(value[at + 1]));
+        } else out.append(value.substr(at, n));
+        at += std::max<std::size_t>(n, 1);
     }
     out += '"';
-    if (cut < value.size()) out += "...";
+    if (at < value.size()) out += "...";
     return out;
 }
 

@@ -58,7 +58,8 @@ void RemoveFolders(std::vector<std::string>& made);
 bool GifName(std::string_view path);
 
 // A setting's value as an error shows it: quoted, control characters
-// escaped (\n, \x1b), cut to 60 bytes with "..." after.
+// escaped (\n, \x1b, the C1 ones as \xc2\x9b), bytes that are not UTF-8 as
+// \x80, cut to 60 bytes (never inside a character) with "..." after.
 std::string Quoted(std::string_view value);
 
 }  // namespace pc

@@ -128,6 +128,7 @@ std::string TraceFailure(const TraceFile& t, const std::string& path)
     if (t.error == EAGAIN)
         return Quoted(path) + " took nothing for " + std::to_string(TraceStallMs / 1000) +
                " s: nobody reads it";
+    if (t.error == EPIPE) return Quoted(path) + " lost its reader: nobody reads it any more";
     return "cannot write " + Quoted(path) + ": " + std::strerror(t.error);
 }
 

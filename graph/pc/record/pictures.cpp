@@ -2,6 +2,7 @@
 // PCHOST_RECORD, PCHOST_SCREENSHOT, and the window's capture keys.
 #include <cerrno>
 #include <cstdio>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -68,26 +69,30 @@ bool EndMovie(Movie& movie, std::string& error)
     return false;
 }
 
-// The program's name as a file name may hold it: [A-Za-z0-9._-] only (any
-// other byte becomes '_'), 64 bytes at most, not hidden, not an option.
-std::string CaptureStem()
-{
-    std::string stem = ProgramName().substr(0, 64);
-    for (char& c : stem)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-'))
-            c = '_';
-    if (stem.empty()) stem = "pcgraph";
-    if (stem[0] == '.' || stem[0] == '-') stem[0] = '_';
-    return stem;
-}
-
 // A capture's name in the current folder: the program's, numbered by kind.
 std::string CaptureName(const char* extension, unsigned& last)
 {
     char number[16];
     std::snprintf(number, sizeof number, "-%04u.", ++last);
-    return CaptureStem() + number + extension;
+    return FileStem(ProgramName()) + number + extension;
+}
+
+// The temporaries that killed runs of this program left under its capture
+// names (where files cannot be made nameless), removed at its first
+// capture: a live run's are locked and stay.
+void RemoveLeftCaptures()
+{
+    if (std::exchange(model.left_captures_removed, true)) return;
+    const std::string stem = FileStem(ProgramName());
+    RemoveLeftTemporaries(".", [&stem](std::string_view name) {
+        // <stem>-NNNN.png or .gif
+        if (name.size() != stem.size() + 9 || name.substr(0, stem.size()) != stem || name[stem.size()] != '-')
+            return false;
+        for (std::size_t i = stem.size() + 1; i < stem.size() + 5; ++i)
+            if (name[i] < '0' || name[i] > '9') return false;
+        const std::string_view extension = name.substr(stem.size() + 5);
+        return extension == ".png" || extension == ".gif";
+    });
 }
 
 // Puts a finished capture under the first free name.
@@ -108,6 +113,7 @@ void SaveScreenshot()
     std::vector<Byte> data;
     std::string error, name;
     bool saved = false;
+    RemoveLeftCaptures();
     if (Encode("capture.png", data, error)) {
         do {
             name = CaptureName("png", model.screenshot_number);
@@ -123,6 +129,7 @@ void ToggleCapture()
     std::string error;
     Movie& movie = model.capture;
     if (!movie.gif) {
+        RemoveLeftCaptures();
         if (StartMovie(movie, CaptureName("gif", model.movie_number), error) && AddFrame(movie, error)) {
             --model.movie_number;  // the name is taken when the recording ends
             Say("recording (the same key ends it)");
@@ -151,6 +158,11 @@ bool EndRecordings()
 {
     bool ok = true;
     std::string error;
+    const std::string& gif = model.settings.record_gif;
+    // Graphics that showed no frame: the recording is its one image.
+    if (!gif.empty() && !model.recording.gif && !model.recorded && VideoMode() == GraphicsMode &&
+        !StartMovie(model.recording, gif, error))
+        return Failed("PCHOST_RECORD: " + error);
     if (model.recording.gif) {
         model.recorded = true;
         if (!EndMovie(model.recording, error) || !CommitFile(model.recording.file, true, error))

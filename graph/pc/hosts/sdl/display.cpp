@@ -26,6 +26,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 
 #include "graph/pc/hosts/sdl/sdl.hpp"
 
@@ -64,9 +65,12 @@ void NoteLoss(const char (&why)[sizeof SdlState::reason])
 
 int OnError(Display* d, XErrorEvent* e)
 {
+    // While the window opens its id is not known yet, and the only windows
+    // the requests name are its own (SDL keeps the errors of its probes of
+    // other windows to itself): any window that is gone then is it.
     const bool window_gone = e->error_code == BadWindow || e->error_code == BadDrawable;
-    if (window_gone && sdl.x_window != 0 && e->resourceid == sdl.x_window)
-        LoseDisplay("another program destroyed the window");
+    const bool ours = sdl.x_window != 0 ? e->resourceid == sdl.x_window : sdl.opening.load();
+    if (window_gone && ours) LoseDisplay("another program destroyed the window");
     // Once the window is gone, the requests still under way fail as well.
     if (DisplayLost()) return 0;
     return next_handler ? next_handler(d, e) : 0;
@@ -111,6 +115,7 @@ void WatchConnection()
     std::snprintf(sdl.io_reason, sizeof sdl.io_reason, "the connection to the X server %s was lost",
                   Quoted(name ? name : "").c_str());
     video_thread = pthread_self();
+    sdl.opening = true;
     if (xlib) return;  // installed already: the handlers stay
     xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
     if (!xlib) return;
@@ -155,6 +160,7 @@ void WatchWindow(SDL_Window* window)
     SDL_VERSION(&info.version);
     if (!SDL_GetWindowWMInfo(window, &info) || info.subsystem != SDL_SYSWM_X11) return;
     sdl.x_window = info.info.x11.window;
+    sdl.opening = false;
     // DestroyNotify for the window comes as a window-manager event.
     SDL_EventState(SDL_SYSWMEVENT, SDL_ENABLE);
 #else
@@ -199,6 +205,7 @@ void UnwatchDisplay()
     sdl.x_connection = nullptr;
     sdl.x_display = nullptr;
     sdl.x_window = 0;
+    sdl.opening = false;
 #endif
 }
 
@@ -212,6 +219,31 @@ bool IsWindowGone(const SDL_Event& e)
     (void)e;
     return false;
 #endif
+}
+
+// Without a session bus's address, D-Bus (which SDL and the libraries below
+// it use, for the screen saver and input methods) looks for the user's bus
+// socket and, where there is none, starts one (dbus-launch --autolaunch),
+// whose daemon outlives the program and writes to the home folder. While
+// the window opens, the process's own address names no transport, so that
+// the connections fail at once; afterwards the environment is as it was,
+// for the program's children. Only the video thread runs then: the program's
+// waits for it.
+SessionBusOff::SessionBusOff()
+{
+    const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (address && *address) return;
+    if (runtime && *runtime && access((std::string(runtime) + "/bus").c_str(), F_OK) == 0) return;
+    set_ = setenv("DBUS_SESSION_BUS_ADDRESS", "disabled:", 1) == 0;
+    was_empty_ = address != nullptr;
+}
+
+SessionBusOff::~SessionBusOff()
+{
+    if (!set_) return;
+    if (was_empty_) setenv("DBUS_SESSION_BUS_ADDRESS", "", 1);
+    else unsetenv("DBUS_SESSION_BUS_ADDRESS");
 }
 
 bool DisplayLost() { return sdl.lost.load(std::memory_order_acquire); }

@@ -21,13 +21,11 @@
 
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <memory>
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/internal.hpp"
-#include "graph/pc/os/files.hpp"
 #include "graph/pc/present/text_keys.hpp"
 #include "graph/pc/hosts/sdl/sdl.hpp"
 #include "graph/pc/present/present.hpp"
@@ -75,9 +73,6 @@ constexpr long long SliceNs = 50000000;
 // The timer wakes a sleeper some tens of microseconds late (wake_late_ns);
 // the estimate of that lateness lets a pause end on its deadline instead of
 // after it.
-//
-// Test-only: PCHOST_WINDOW_STATS=FILE writes at close how many presents were
-// made and how late each pause ended, for the window benchmark.
 
 std::string LossMessage() { return "the display went away (" + LostReason() + ")"; }
 
@@ -117,8 +112,6 @@ bool Open(const Settings& s, std::string& error)
 {
     sdl.start_ns = NowNs();
     sdl.hidden_for_quit = sdl.closed = false;
-    sdl.stats_path = std::getenv("PCHOST_WINDOW_STATS");
-    if (sdl.stats_path && !*sdl.stats_path) sdl.stats_path = nullptr;
     return StartVideo(s, error);
 }
 
@@ -154,7 +147,6 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
         if (whole && request == deadline - sdl.wake_late_ns)
             sdl.wake_late_ns = NextWakeLate(sdl.wake_late_ns, NowNs() - request);
     }
-    if (sdl.stats_path && sdl.late_ns.size() < 1000000) sdl.late_ns.push_back(NowNs() - deadline);
     TakeInput();
 }
 
@@ -171,21 +163,10 @@ void WaitInput()
 
 std::chrono::milliseconds Now() { return std::chrono::milliseconds((NowNs() - sdl.start_ns) / 1000000); }
 
-void WriteStats()
-{
-    if (!sdl.stats_path) return;
-    std::string text =
-        "presents " + std::to_string(sdl.presents.load()) + " " + std::to_string(NowNs() - sdl.start_ns) + "\n";
-    for (long long late : sdl.late_ns) text += std::to_string(late) + "\n";
-    std::string error;
-    if (!WriteOutput(sdl.stats_path, text, error)) Fatal("PCHOST_WINDOW_STATS: " + error);
-}
-
 void Close()
 {
     if (sdl.closed) return;
     sdl.closed = true;
-    WriteStats();
     StopVideo();
     if (!DisplayLost()) return;
     // The libraries' own exit code (the GL driver's) would call into the

@@ -121,6 +121,18 @@ void UnwatchDisplay();
 bool HasWindowManager();
 // Whether e says that the window is gone (the X window destroyed).
 bool IsWindowGone(const SDL_Event& e);
+// For its lifetime, no D-Bus session bus is started for the process (the
+// libraries' autolaunch); the environment is given back at its end.
+class SessionBusOff {
+public:
+    SessionBusOff();
+    ~SessionBusOff();
+    SessionBusOff(const SessionBusOff&) = delete;
+    SessionBusOff& operator=(const SessionBusOff&) = delete;
+
+private:
+    bool set_ = false, was_empty_ = false;
+};
 // Any thread.
 bool DisplayLost();
 std::string LostReason();
@@ -156,8 +168,6 @@ struct SdlState {
     long long start_ns = 0;
     bool hidden_for_quit = false, closed = false, loss_reported = false;
     long long wake_late_ns = 50000;  // how late the timer wakes a sleeper, estimated
-    const char* stats_path = nullptr;  // test-only PCHOST_WINDOW_STATS
-    std::vector<long long> late_ns;
     std::atomic<int> hushed_stderr{-1};  // standard error, while Hushed has it on /dev/null
 
     // video.cpp: between the threads, under `lock`.
@@ -191,6 +201,7 @@ struct SdlState {
     char reason[160] = {};
     char io_reason[160] = {};  // made before the connection is opened
     unsigned long x_window = 0;
+    std::atomic<bool> opening{false};  // from the first connection until x_window is known
     void* x_display = nullptr;  // the Display SDL opened, once a window is made
     void* xcb_has_error = nullptr;  // xcb_connection_has_error
     void* x_connection = nullptr;   // the xcb connection under x_display

@@ -15,6 +15,7 @@
 #include <cstdlib>
 #include <limits>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 #include "graph/pc/core/internal.hpp"
@@ -85,12 +86,13 @@ bool InitVideo(std::string& error)
 
 bool Open(std::string& error)
 {
+    std::optional<SessionBusOff> no_bus_started(std::in_place);  // until the sound's thread starts
     SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");  // the layer handles SIGINT and SIGTERM itself
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "0");  // nearest neighbour
     SDL_SetHint(SDL_HINT_VIDEO_X11_NET_WM_BYPASS_COMPOSITOR, "0");
     SDL_SetHint(SDL_HINT_FRAMEBUFFER_ACCELERATION, "0");  // the window's surface as the display has it
     if (!InitVideo(error)) return false;
-    w.window = SDL_CreateWindow(ProgramName().c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+    w.window = SDL_CreateWindow(ShownName(ProgramName()).c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                 LogicalWidth, LogicalHeight, SDL_WINDOW_HIDDEN | SDL_WINDOW_RESIZABLE);
     if (w.window) WatchDisplay(w.window);  // before the renderer, whose GL driver may crash on a dead connection
     std::string why;
@@ -118,6 +120,7 @@ bool Open(std::string& error)
     WatchWindow(w.window);
     sdl.wake_event = SDL_RegisterEvents(1);
     SDL_StartTextInput();
+    no_bus_started.reset();
     OpenSpeaker();
     return !DisplayLost();
 }
