@@ -27,10 +27,6 @@ namespace pc {
 namespace {
 
 constexpr long long Never = std::numeric_limits<long long>::max();
-// While the window is not shown, a wake-up pushed from the program's thread
-// does not always end SDL's wait (the start came 100 ms late at times): the
-// video thread looks every few milliseconds then.
-constexpr long long HiddenEvery = 4000000;  // ns
 
 WindowState& w = sdl.w;
 
@@ -174,7 +170,7 @@ void Run()
             if (w.shown) QuitUnusedAudio();
             continue;
         }
-        TakeEvents(w.shown ? step.wake : std::min(step.wake, NowNs() + HiddenEvery));
+        TakeEvents(step.wake);
     }
 }
 
