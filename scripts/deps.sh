@@ -14,7 +14,8 @@ declare -A PROBES=(
     [npm]="command npm" [emscripten]="command emcc" [clang]="command clang++"
     [libc++-dev]="header c++/v1/vector" [libc++abi-dev]="header c++/v1/cxxabi.h" [qemu-user]="command qemu-aarch64"
     [g++-aarch64-linux-gnu]="command aarch64-linux-gnu-g++" [g++-i686-linux-gnu]="command i686-linux-gnu-g++"
-    [g++-s390x-linux-gnu]="command s390x-linux-gnu-g++"
+    [g++-s390x-linux-gnu]="command s390x-linux-gnu-g++" [libchafa-dev]="pc chafa | header chafa/chafa.h"
+    [tmux]="command tmux" [xterm]="command xterm"
     [zlib1g-dev:any]="lib libz.a" [libgif-dev:any]="lib libgif.a" [libpng-dev:any]="lib libpng.a"
     [libgtest-dev:any]="lib libgtest.a"
 )
@@ -94,8 +95,8 @@ build_lock() {
 
 # The libraries and programs; the tests add their own (the picture readers
 # among them).
-BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev)
-TEST_PACKAGES=(libgtest-dev libbenchmark-dev libgif-dev libpng-dev libx11-dev xvfb x11-apps xdotool xauth)
+BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev libchafa-dev)
+TEST_PACKAGES=(libgtest-dev libbenchmark-dev libgif-dev libpng-dev libx11-dev xvfb x11-apps xdotool xauth tmux xterm)
 
 # Run rather than sourced: it only answers what it is.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then

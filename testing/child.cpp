@@ -192,7 +192,7 @@ int OpenTerminal()
 
 Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env, const std::string& input,
-                     const std::vector<std::string>& arguments, int reader_gone)
+                     const std::vector<std::string>& arguments, int reader_gone, const std::string& output)
 {
     std::vector<std::string> vars;
     for (char** e = environ; *e; ++e)
@@ -206,7 +206,8 @@ Started StartProgram(const std::string& program, const std::string& folder,
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, input.c_str(), O_RDWR | O_NOCTTY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (output.empty()) posix_spawn_file_actions_addopen(&actions, 1, out.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    else posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_NOCTTY, 0);
     posix_spawn_file_actions_addopen(&actions, 2, err.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     int gone[2] = {-1, -1};
     if ((reader_gone == 1 || reader_gone == 2) && pipe2(gone, O_CLOEXEC) == 0) {

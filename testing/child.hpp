@@ -41,10 +41,11 @@ struct Started {
     double start = 0;
 };
 // `reader_gone` 1 or 2 makes that output a pipe whose reader has gone
-// instead. SIGPIPE and SIGXFSZ start as the shells leave them, default.
+// instead; `output`, a terminal, is standard output instead of the file. SIGPIPE and SIGXFSZ start as the shells leave them, default.
 Started StartProgram(const std::string& program, const std::string& folder,
                      const std::map<std::string, std::string>& env, const std::string& input = "/dev/null",
-                     const std::vector<std::string>& arguments = {}, int reader_gone = -1);
+                     const std::vector<std::string>& arguments = {}, int reader_gone = -1,
+                     const std::string& output = "");
 // Waits for it to end, killing it if it has not after timeout_s more.
 RunResult FinishProgram(const Started& started, double timeout_s = 120);
 

@@ -92,7 +92,7 @@ if(NOT out MATCHES "^Usage: threebody " OR EXISTS ${WORK}/trace.txt OR EXISTS ${
   message(FATAL_ERROR "threebody --help:\n${out}")
 endif()
 foreach(setting PCHOST PCHOST_KEYS PCHOST_RECORD PCHOST_SCREENSHOT PCHOST_TRACE PCHOST_REALTIME
-                PCHOST_SCALE PCHOST_VIEW PCHOST_CAPTURE SDL_VIDEODRIVER SDL_AUDIODRIVER)
+                PCHOST_SCALE PCHOST_VIEW PCHOST_CAPTURE PCHOST_TERMINAL SDL_VIDEODRIVER SDL_AUDIODRIVER)
   if(NOT out MATCHES "${setting}[=, ]")
     message(FATAL_ERROR "threebody --help does not name ${setting}:\n${out}")
   endif()

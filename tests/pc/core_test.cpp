@@ -203,7 +203,8 @@ const char* FromEnv(const char* name)
 TEST(Settings, ReadsEveryVariable)
 {
     env = {{"PCHOST", "headless"}, {"PCHOST_KEYS", "1000:32, 5:0:72,5:13"}, {"PCHOST_REALTIME", "1"},
-           {"PCHOST_SCALE", "integer"}, {"PCHOST_TRACE", "t"}, {"PCHOST_VIEW", "memory"}};
+           {"PCHOST_SCALE", "integer"}, {"PCHOST_TRACE", "t"}, {"PCHOST_VIEW", "memory"},
+           {"PCHOST_TERMINAL", "kitty"}};
     pc::Settings s;
     std::string error;
     ASSERT_TRUE(pc::ReadSettings(FromEnv, s, error)) << error;
@@ -218,6 +219,7 @@ TEST(Settings, ReadsEveryVariable)
     EXPECT_TRUE(s.integer_scale);
     EXPECT_EQ(s.trace, "t");
     EXPECT_EQ(s.view, pc::Settings::View::Memory);
+    EXPECT_EQ(s.terminal_mode, pc::Settings::TerminalMode::Kitty);
 
     env = {};
     s = {};
@@ -243,6 +245,9 @@ TEST(Settings, ABadSettingIsNamed)
         {{{"PCHOST_REALTIME", "yes"}}, "PCHOST_REALTIME"},
         {{{"PCHOST_SCALE", "3"}}, "PCHOST_SCALE"},
         {{{"PCHOST_VIEW", "both"}}, "PCHOST_VIEW"},
+        {{{"PCHOST_TERMINAL", "SIXEL"}}, "PCHOST_TERMINAL: \"SIXEL\" is not auto, symbols, sixel, kitty or iterm; did you mean sixel?"},
+        {{{"PCHOST_TERMINAL", "symbol"}}, "PCHOST_TERMINAL: \"symbol\" is not auto, symbols, sixel, kitty or iterm; did you mean symbols?"},
+        {{{"PCHOST_TERMINAL", "iterm2"}}, "PCHOST_TERMINAL: \"iterm2\" is not auto, symbols, sixel, kitty or iterm; did you mean iterm?"},
     };
     for (const auto& [variables, message] : cases) {
         env = variables;

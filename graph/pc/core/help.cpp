@@ -55,6 +55,11 @@ $H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
   PCHOST_CAPTURE=screen PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT) of the
                        screen's 320 x 200 pixels (the default); shown: as
                        shown at 4:3, 1600 x 1200, each pixel 5 x 6
+  PCHOST_TERMINAL=auto the terminal host's drawing: what the terminal is known
+                       to take (the default); symbols (coloured cells), sixel,
+                       kitty or iterm. Where there is no display and standard
+                       output is a terminal, the terminal host is the default's
+                       stand-in (PCHOST=sdl keeps the refusal)
   SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
 
 Exit status: 0 normal end (also after a first Ctrl+C or SIGTERM), 1 the

@@ -75,6 +75,12 @@ struct Host {
     // Tests only (ResetForTest): the host's state back to as at program start,
     // with nothing open.
     void (*reset)();
+    // Whether what the host shows on is there at all (a display, a terminal
+    // on standard output), asked before open when PCHOST is unset; nullptr:
+    // a host that is only taken when named. When the default host's says no,
+    // the first later host whose says yes is taken in its place; when none
+    // does, the default host opens and refuses as it would.
+    bool (*available)();
 };
 
 // The hosts of this build, the default first (the registry, generated from
@@ -82,6 +88,8 @@ struct Host {
 std::span<const Host* const> Hosts();
 // The host named `name`; nullptr when this build has none of that name.
 const Host* FindHost(std::string_view name);
+// The host a run takes: the one PCHOST names, else the default or its stand-in.
+const Host* ChooseHost(const Settings& settings);
 // "sdl, headless": the names of this build's hosts, for messages.
 std::string HostNames();
 

@@ -11,6 +11,16 @@ const Host* FindHost(std::string_view name)
     return nullptr;
 }
 
+const Host* ChooseHost(const Settings& settings)
+{
+    if (!settings.host.empty()) return FindHost(settings.host);
+    const Host* chosen = Hosts().front();
+    if (!chosen->available || chosen->available()) return chosen;
+    for (const Host* host : Hosts().subspan(1))
+        if (host->available && host->available()) return host;
+    return chosen;
+}
+
 std::string HostNames()
 {
     std::string names;

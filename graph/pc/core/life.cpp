@@ -140,7 +140,7 @@ void Start()
     if (!CheckSettingNames(environ, error) || !ReadSettings(env, model.settings, error) ||
         !CheckPaths(model.settings, made, error))
         Fatal(error);
-    model.host = model.settings.host.empty() ? Hosts().front() : FindHost(model.settings.host);
+    model.host = ChooseHost(model.settings);
     if (model.host->terminal_keys && !model.settings.keys_scripted && !isatty(STDIN_FILENO))
         refuse("the " + std::string(model.host->name) +
                " host has no keyboard: standard input is not a terminal; "

@@ -125,6 +125,22 @@ std::size_t EditDistance(std::string_view a, std::string_view b)
     return row[b.size()];
 }
 
+// The one of `known` nearest `name` (in upper or lower case as `known` is).
+template <std::size_t N>
+std::string_view Nearest(std::string_view name, const std::string_view (&known)[N])
+{
+    std::string folded(name);
+    const bool upper = !known[0].empty() && known[0][0] >= 'A' && known[0][0] <= 'Z';
+    for (char& c : folded)
+        if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
+        else if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
+    std::string_view nearest = known[0];
+    std::size_t best = EditDistance(folded, nearest);
+    for (const std::string_view k : known)
+        if (const std::size_t d = EditDistance(folded, k); d < best) best = d, nearest = k;
+    return nearest;
+}
+
 }  // namespace
 
 bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
@@ -159,6 +175,16 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         !Choice(env, "PCHOST_CAPTURE", "screen", "shown", s.shown_captures, error))
         return false;
     s.view = memory_view ? Settings::View::Memory : Settings::View::Drawn;
+    if (const char* v = env("PCHOST_TERMINAL"); v && *v) {
+        static constexpr std::string_view Modes[] = {"auto", "symbols", "sixel", "kitty", "iterm"};
+        const std::string_view* found = std::find(std::begin(Modes), std::end(Modes), std::string_view(v));
+        if (found == std::end(Modes)) {
+            error = "PCHOST_TERMINAL: " + Quoted(v) + " is not auto, symbols, sixel, kitty or iterm; did you mean " +
+                    std::string(Nearest(v, Modes)) + "?";
+            return false;
+        }
+        s.terminal_mode = Settings::TerminalMode(found - std::begin(Modes));
+    }
     return true;
 }
 
@@ -166,20 +192,16 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
 {
     static constexpr std::string_view Known[] = {"PCHOST",         "PCHOST_KEYS",  "PCHOST_RECORD",
                                                  "PCHOST_SCREENSHOT", "PCHOST_TRACE", "PCHOST_REALTIME",
-                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_CAPTURE"};
+                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_CAPTURE",
+                                                 "PCHOST_TERMINAL"};
     constexpr std::string_view Prefix = "PCHOST_";
     for (const char* const* at = environment; at && *at; ++at) {
         const std::string_view entry = *at;
         const std::string_view name = entry.substr(0, entry.find('='));
         if (name.substr(0, Prefix.size()) != Prefix) continue;
         if (std::find(std::begin(Known), std::end(Known), name) != std::end(Known)) continue;
-        std::string upper(name);  // a name in the wrong case is nearest its own
-        for (char& c : upper) c = c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c;
-        std::string_view nearest = Known[0];
-        std::size_t best = EditDistance(upper, nearest);
-        for (const std::string_view known : Known)
-            if (const std::size_t d = EditDistance(upper, known); d < best) best = d, nearest = known;
-        error = Quoted(name) + " is not a setting; did you mean " + std::string(nearest) + "?";
+        // A name in the wrong case is nearest its own.
+        error = Quoted(name) + " is not a setting; did you mean " + std::string(Nearest(name, Known)) + "?";
         return false;
     }
     return true;

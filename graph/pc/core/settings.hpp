@@ -29,6 +29,10 @@ struct Settings {
     // frame drew, over display memory, as a monitor showed it while the frame
     // was being drawn. Memory: display memory at the frame's end only.
     enum class View { Drawn, Memory } view = View::Drawn;
+    // PCHOST_TERMINAL: how the terminal host draws. Auto: what the terminal
+    // is known to take (TERM, COLORTERM and the protocols' own variables);
+    // else character cells, sixel graphics, or kitty's or iTerm2's images.
+    enum class TerminalMode { Auto, Symbols, Sixel, Kitty, Iterm } terminal_mode = TerminalMode::Auto;
     // PCHOST_CAPTURE=shown: the PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT)
     // as the screen is shown, 1600 x 1200 (4:3, each pixel 5 x 6); screen
     // (the default): 320 x 200, the screen's own pixels.

@@ -10,6 +10,7 @@
 
 #include "graph/pc/core/machine.hpp"
 #include "graph/pc/core/pc_keys.hpp"
+#include "graph/pc/os/write.hpp"
 
 namespace pc {
 namespace {
@@ -23,6 +24,12 @@ struct TerminalState {
     std::size_t pending_n = 0;
     std::chrono::steady_clock::time_point pending_since{};  // when the bytes held in `pending` arrived
 } state;
+// The descriptor of a screen a host holds, or -1; read by a signal handler.
+volatile std::sig_atomic_t held_screen = -1;
+// CAN ends any control sequence, ST a picture's string; then the screen back:
+// attributes reset, line wrap on, the cursor shown, the main screen.
+constexpr char ScreenBack[] = "\x18\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
+constexpr int ScreenBackStallMs = 1000;  // a stalled link may come back: its screen matters more than a fast end
 // An escape sequence arrives in one piece; an Esc alone is followed by nothing.
 constexpr std::chrono::milliseconds SequenceWait{30};
 
@@ -111,11 +118,17 @@ std::size_t DecodeKeys(const unsigned char* bytes, std::size_t n, bool final, Ke
     return i;
 }
 
-bool TerminalOpenKeys()
+bool TerminalOpenKeys(bool interrupt)
 {
     if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &state.saved_mode) != 0) return false;
     termios raw = state.saved_mode;
     raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
+    if (interrupt) {
+        // Ctrl+C alone signals: no suspend or quit that would leave the screen as the program has it.
+        raw.c_lflag |= ISIG;
+        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
+        raw.c_cc[VSUSP] = _POSIX_VDISABLE;
+    }
     raw.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
     raw.c_cc[VMIN] = 0;
     raw.c_cc[VTIME] = 0;
@@ -151,8 +164,14 @@ void TerminalWaitKeys(int timeout_ms)
     else KeysGone();  // hung up or failing, with nothing left to read
 }
 
+void TerminalHoldScreen(int fd) { held_screen = fd; }
+
 void TerminalRestore()
 {
+    if (const int fd = held_screen; fd >= 0) {
+        held_screen = -1;
+        WriteAll(fd, ScreenBack, sizeof ScreenBack - 1, ScreenBackStallMs);
+    }
     if (state.keys_raw) {
         tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_mode);
         state.keys_raw = false;
@@ -163,6 +182,7 @@ void TerminalRestore()
 void ResetTerminalForTest()
 {
     state = {};
+    held_screen = -1;
     ConsoleResetForTest();
 }
 

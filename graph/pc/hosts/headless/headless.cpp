@@ -75,6 +75,7 @@ extern const Host HeadlessHost = {
     .now = Now,
     .close = Close,
     .reset = Reset,
+    .available = nullptr,  // taken when named or the default
 };
 
 }  // namespace pc

@@ -176,6 +176,15 @@ void Close()
     EndAtOnceAfterExit();
 }
 
+// A display to open a window on is named: the one SDL_VIDEODRIVER, DISPLAY
+// or WAYLAND_DISPLAY names. Whether it answers only opening tells.
+bool DisplayNamed()
+{
+    for (const char* name : {"SDL_VIDEODRIVER", "DISPLAY", "WAYLAND_DISPLAY"})
+        if (const char* v = std::getenv(name); v && *v) return true;
+    return false;
+}
+
 }  // namespace
 
 void PushInput(const Input& input)
@@ -209,6 +218,7 @@ extern const Host SdlHost = {
     .now = Now,
     .close = Close,
     .reset = ResetSdlForTest,
+    .available = DisplayNamed,
 };
 
 }  // namespace pc

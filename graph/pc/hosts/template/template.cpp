@@ -84,6 +84,7 @@ extern const Host TemplateHost = {
     .now = Now,
     .close = Close,
     .reset = Reset,
+    .available = nullptr,  // taken when named or the default
 };
 
 }  // namespace pc

@@ -170,6 +170,7 @@ extern const Host WebHost = {
     .now = Now,
     .close = Close,
     .reset = Reset,
+    .available = nullptr,  // taken when named or the default
 };
 
 }  // namespace pc
