@@ -28,8 +28,8 @@
 
 #include "graph/graph.hpp"
 #include "graph/pc/os/files.hpp"
-#include "graph/pc/record/gif.hpp"
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/record/gif/gif.hpp"
+#include "graph/pc/record/png/png.hpp"
 #include "testing/child.hpp"
 #include "testing/gif_read.hpp"
 #include "testing/screen.hpp"
@@ -211,7 +211,7 @@ void RecordGif(benchmark::State& state, NextFrame next_frame)
     const std::string path = folder.path + "/run.gif";
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
     std::string error;
-    pc::GifRecording* gif = pc::GifStart(fd, error);
+    pc::GifRecording* gif = pc::GifStart(pc::Handle{fd}, error);
     if (!gif) std::abort();
     std::uint64_t clock_ms = 0;
     double seconds = 0;

@@ -55,6 +55,12 @@ if(PCGRAPH_TERMINAL)
   list(APPEND _pc_deps chafa)
 endif()
 list(JOIN _pc_deps " " _pc_deps)
+# The system's own libraries the host layer calls, which pkg-config has no
+# package for: on Windows, winmm (the timer's period, waveOut), gdi32 and user32 (the window).
+set(PC_SYSTEM_LIBS "")
+if(WIN32)
+  set(PC_SYSTEM_LIBS " -lwinmm -lgdi32 -luser32")
+endif()
 if(BUILD_SHARED_LIBS)
   set(PC_REQUIRES "")
   set(PC_REQUIRES_PRIVATE "${_pc_deps}")

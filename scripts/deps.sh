@@ -97,13 +97,15 @@ build_lock() {
 # among them).
 BUILD_PACKAGES=(g++ cmake make pkg-config libsdl2-dev zlib1g-dev libchafa-dev)
 TEST_PACKAGES=(libgtest-dev libbenchmark-dev libgif-dev libpng-dev libx11-dev xvfb x11-apps xdotool xauth tmux xterm)
+# The Windows build (cmake/toolchains/mingw-w64-x86_64.cmake) and wine to run it (scripts/cross windows).
+WINDOWS_PACKAGES=(g++-mingw-w64-x86-64-posix libz-mingw-w64-dev wine64)
 
 # Run rather than sourced: it only answers what it is.
 if [ "${BASH_SOURCE[0]}" = "$0" ]; then
     case ${1:-} in
         --help|-h|"")
             echo "Usage: . scripts/deps.sh   (sourced by scripts/run, scripts/test, scripts/web and scripts/golden;"
-            echo "defines present, install_missing, build_lock, BUILD_PACKAGES and TEST_PACKAGES; it does nothing when run)"
+            echo "defines present, install_missing, build_lock, BUILD_PACKAGES, TEST_PACKAGES and WINDOWS_PACKAGES; it does nothing when run)"
             exit 0 ;;
         *) echo "scripts/deps.sh: unknown argument \"$1\"; it is sourced, not run (see scripts/deps.sh --help)" >&2; exit 2 ;;
     esac

@@ -1,4 +1,4 @@
-// A picture's fingerprint, as graph/pc/present/fingerprint.hpp makes it, of
+// A picture's fingerprint, as graph/pc/base/fingerprint.hpp makes it, of
 // a picture and its palette, if any, as the tests read them back.
 #pragma once
 
@@ -6,7 +6,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "graph/pc/present/fingerprint.hpp"
+#include "graph/pc/base/fingerprint.hpp"
 
 inline unsigned long long Fingerprint(const unsigned char* pixels, std::size_t count,
                                       const std::vector<std::array<unsigned char, 3>>& palette = {})

@@ -62,6 +62,9 @@ TEST_F(Palette, PutPixelByFamilyAndIntensity)
 
 TEST_F(Palette, AnIntensityAboveTheMaximumEndsTheProgram)
 {
+#ifdef _WIN32
+    GTEST_SKIP() << "a forked child: Linux only";
+#endif
     FreshMachine({{1, ' ', 0}});  // the key the message waits for
     InitGraphics();
     const RunResult end = RunInChild([] { PutPixel(1, 1, 1, 36); });

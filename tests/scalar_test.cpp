@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstdint>
 #include <limits>
+#include <numbers>
 
 #include <gtest/gtest.h>
 
@@ -98,7 +99,7 @@ TEST(Transcendentals, DegreeFactorsAndTheirResidues)
     EXPECT_EQ(ToFloat(Log(100.0f)), 2.0f);
     EXPECT_EQ(ToFloat(Exp10(2.0f)), 100.0f);
     EXPECT_EQ(Radians(1.0f), 0.0174532925199433);
-    EXPECT_GT(Radians(180.0f), M_PI);
+    EXPECT_GT(Radians(180.0f), std::numbers::pi);
     EXPECT_EQ(Degrees(1.0f), 57.2957795130823);
     EXPECT_NEAR(CosD(90.0f), -3.8e-16, 0.1e-16);
     EXPECT_NEAR(SinD(180.0f), -7.7e-16, 0.1e-16);

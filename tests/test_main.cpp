@@ -5,6 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#ifdef _WIN32
+int setenv(const char* name, const char* value, int) { return _putenv_s(name, value); }
+#endif
+
 int main(int argc, char** argv)
 {
     setenv("PCHOST", "headless", 1);

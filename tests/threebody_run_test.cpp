@@ -195,16 +195,15 @@ TEST(ThreebodyRun, RefusesToStartWithoutAKeyboard)
 
 TEST(ThreebodyRun, ABadSettingStopsItBeforeItStarts)
 {
+    // What only a run shows: the grammar of each setting is the library's
+    // table (Settings.ABadSettingIsNamed); here the recorders' own checks,
+    // the paths, and what a refusal leaves.
     const std::pair<std::map<std::string, std::string>, std::string> cases[] = {
-        {{{"PCHOST", "cga"}}, "PCHOST:"},
-        {{{"PCHOST_KEYS", "10:x"}}, "PCHOST_KEYS:"},
-        {{{"PCHOST_KEYS", ""}}, "PCHOST_KEYS: empty"},
-        {{{"PCHOST_KEYS", "  "}}, "PCHOST_KEYS: empty"},
+        {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_SCREENSHOT", "s.bmp"}}, "PCHOST_SCREENSHOT: \"s.bmp\" does not end in"},
         {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_RECORD", "frames"}, {"PCHOST_SCREENSHOT", "no/such/s.png"}},
          "PCHOST_SCREENSHOT:"},
         {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_TRACE", "."}}, "PCHOST_TRACE:"},
         // A value is shown on one short line, whatever it holds.
-        {{{"PCHOST_VIEW", "\x1b[2J\nmemory"}}, "PCHOST_VIEW: \"\\x1b[2J\\nmemory\""},
         {{{"PCHOST_KEYS", "10:32"}, {"PCHOST_SCREENSHOT", std::string(100000, 'x') + "/s.png"}}, "xxx\"..."},
         // Refused after the check made the record folders: they go again.
         {{{"PCHOST_RECORD", "frames/a/b"}}, "no keyboard"},

@@ -125,6 +125,9 @@ TEST(Vectors, Normalize)
     VecNormalize(b);
     EXPECT_EQ(Of(b), (V{1, 0, 0}));
     // The message goes to standard output, and the program ends with status 1.
+#ifdef _WIN32
+    GTEST_SKIP() << "a forked child: Linux only";
+#endif
     for (V zero : {V{0, 0, 0}, V{-0.0f, 0, 0}, V{std::numeric_limits<float>::quiet_NaN(), 0, 0}}) {
         const RunResult end = RunInChild([&] { VecNormalize(zero.data()); });
         EXPECT_EQ(end.status, 1) << zero[0];

@@ -7,7 +7,8 @@
 
 # Sets out_var to the path that starts target's program.
 function(pcgraph_guest_program target out_var)
-  if(NOT CMAKE_CROSSCOMPILING_EMULATOR)
+  # wine starts a Windows program by its own path, as Windows does.
+  if(NOT CMAKE_CROSSCOMPILING_EMULATOR OR WIN32)
     set(${out_var} $<TARGET_FILE:${target}> PARENT_SCOPE)
     return()
   endif()

@@ -1,6 +1,6 @@
-// A GIF recording of threebody as a browser plays it: at most an image a
-// tick, none the same as the one before, as long as the run, and ending on
-// the same screen.
+// A GIF recording of threebody as a browser plays it: as long as the run,
+// and ending on the same screen. (That it plays the run's frames, image by
+// image, is the native tests' one check, testing/gif_plays.)
 import assert from 'node:assert/strict';
 import { readFileSync, rmSync, writeFileSync } from 'node:fs';
 import { after, before, test } from 'node:test';
@@ -20,13 +20,11 @@ after(async () => {
 });
 
 test('Chromium plays the recording at the program\'s speed, to its last screen', async () => {
-  // The ticks: the first pause, then each pause 20 ms or more after the last tick.
+  // The run: from the first pause to the switch back to text mode.
   const trace = readFileSync(`${folder}/t`, 'utf8').split('\n');
   const at = (line) => Number(line.split(' ')[0]);
   const pauses = trace.filter((l) => / delay /.test(l)).map(at);
   const end = at(trace.find((l) => / mode 3$/.test(l)));
-  let ticks = 1;
-  for (let last = pauses[0], i = 1; i < pauses.length; ++i) if (pauses[i] >= last + 20) { last = pauses[i]; ++ticks; }
 
   const page = await browser.open('blank');
   const played = await page.evaluate(async () => {
@@ -41,22 +39,19 @@ test('Chromium plays the recording at the program\'s speed, to its last screen',
     await decoder.tracks.ready;
     await decoder.completed;
     const count = decoder.tracks.selectedTrack.frameCount;
-    let ms = 0, last, repeats = 0;
+    let ms = 0, last;
     for (let i = 0; i < count; ++i) {
       const { image } = await decoder.decode({ frameIndex: i });
       ms += image.duration / 1000;
-      const now = pixels(image);
-      if (last && now.every((v, j) => v === last[j])) ++repeats;
-      last = now;
+      if (i === count - 1) last = pixels(image);
       image.close();
     }
     const shot = new Image();
     shot.src = 's.png';
     await shot.decode();
-    return { count, ms, repeats, same: JSON.stringify(last) === JSON.stringify(pixels(shot)) };
+    return { count, ms, same: JSON.stringify(last) === JSON.stringify(pixels(shot)) };
   });
-  assert.ok(played.count >= 1 && played.count <= ticks, `${played.count} images for ${ticks} ticks`);
-  assert.equal(played.repeats, 0, 'no image the same as the one before');
+  assert.ok(played.count > 1, 'an animation');
   assert.ok(Math.abs(played.ms - (end - pauses[0])) < 10, `${played.ms} ms played for ${end - pauses[0]} ms run`);
   assert.ok(played.same, 'the last image is the screen at the end');
 });

@@ -2,10 +2,9 @@
 // when it is a terminal.
 #include <cstdio>
 #include <cstring>
-#include <unistd.h>
 
 #include "graph/pc/core/terminal.hpp"
-#include "graph/pc/os/write.hpp"
+#include "graph/pc/os/terminal.hpp"
 
 namespace pc {
 namespace {
@@ -16,7 +15,7 @@ constexpr int ansi[8] = {0, 4, 2, 6, 1, 5, 3, 7};
 // Set by a sequence written, cleared by ConsoleRestore (from a signal handler too).
 volatile bool attributes_changed = false;
 
-void Write(const char* text) { WriteAll(STDOUT_FILENO, text, std::strlen(text)); }
+void Write(const char* text) { WriteStandardOutput(text, std::strlen(text)); }
 
 }  // namespace
 
@@ -32,7 +31,7 @@ void ConsoleResetForTest() { attributes_changed = false; }
 
 void TerminalTextColor(int color)
 {
-    if (!isatty(STDOUT_FILENO)) return;
+    if (!StandardOutputIsTerminal()) return;
     char text[16];
     const int c = color & 15;
     std::snprintf(text, sizeof text, "\033[%dm", (c >= 8 ? 90 : 30) + ansi[c & 7]);
@@ -43,7 +42,7 @@ void TerminalTextColor(int color)
 
 void TerminalTextBackground(int color)
 {
-    if (!isatty(STDOUT_FILENO)) return;
+    if (!StandardOutputIsTerminal()) return;
     char text[16];
     std::snprintf(text, sizeof text, "\033[%dm", 40 + ansi[color & 7]);
     std::fflush(stdout);
@@ -53,7 +52,7 @@ void TerminalTextBackground(int color)
 
 void TerminalClear()
 {
-    if (!isatty(STDOUT_FILENO)) return;
+    if (!StandardOutputIsTerminal()) return;
     std::fflush(stdout);
     Write("\033[2J\033[H");
 }

@@ -6,12 +6,11 @@
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
-#include <unistd.h>
 #include <string>
 #include <string_view>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/internal.hpp"
+#include "graph/pc/core/recorder.hpp"
 #include "pcgraph_version.hpp"
 
 namespace pc {
@@ -29,22 +28,14 @@ with PCHOST. It takes no other arguments.
 Keys in the window:
   any key       ends the animation after its frame
   Alt+Enter     fullscreen on and off
-  Ctrl+F5       saves a screenshot: $F-0001.png, $F-0002.png, ...
-  Ctrl+Shift+F5 starts and stops a GIF recording: $F-0001.gif, ...
-                (also Alt+Ctrl+F5 where the desktop passes it on)
-  Closing the window, Ctrl+C or SIGTERM end it as a key does.
+$K  Closing the window, Ctrl+C or SIGTERM end it as a key does.
 
 Settings, environment variables read at start:
 $H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
                        the N-th delay call returns; N:0:S an extended key of
                        scan code S. Set but blank is an error; unset, keys
                        come from the window or the terminal
-  PCHOST_RECORD=DIR    one PNG per pause, DIR/frame-NNNNNN.png (folders made)
-  PCHOST_RECORD=F.gif  one animated GIF, playing at the program's speed
-  PCHOST_SCREENSHOT=F  F.png or F.gif: the screen just before the
-                       switch back to text mode (or at exit in graphics);
-                       other extensions are refused
-  PCHOST_TRACE=FILE    one line per PC event
+$R  PCHOST_TRACE=FILE    one line per PC event
   PCHOST_REALTIME=1    headless delay really sleeps (default 0; keys typed at
                        the terminal make it so too)
   PCHOST_SCALE=fit     fills the window at 4:3 (the default); integer: whole
@@ -52,10 +43,7 @@ $H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
   PCHOST_VIEW=drawn    every pixel the frame drew, as a PC monitor showed it
                        while drawing (the default); memory: display memory at
                        the pause only
-  PCHOST_CAPTURE=screen PNG screenshots (Ctrl+F5, PCHOST_SCREENSHOT) of the
-                       screen's 320 x 200 pixels (the default); shown: as
-                       shown at 4:3, 1600 x 1200, each pixel 5 x 6
-  PCHOST_TERMINAL=auto the terminal host's drawing: what the terminal is known
+$P  PCHOST_TERMINAL=auto the terminal host's drawing: what the terminal is known
                        to take (the default); symbols (coloured cells), sixel,
                        kitty or iterm. Where there is no display and standard
                        output is a terminal, the terminal host is the default's
@@ -79,18 +67,32 @@ std::string HostLines()
     return lines;
 }
 
+// The recorders' lines of one part of the help.
+std::string RecorderLines(HelpPart part)
+{
+    std::string lines;
+    for (const Recorder* recorder : Recorders()) lines += recorder->help(part);
+    return lines;
+}
+
 // `text` with $0 the program's name as shown, $F as its captures' file
-// names begin, $D its description and $H the hosts.
+// names begin, $D its description, $H the hosts, and $K, $R and $P the
+// recorders' lines (HelpPart).
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0FDH", text[at + 1])) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0FDHKRP", text[at + 1])) {
             const char key = text[++at];
-            out += key == '0'   ? ShownName(name)
-                   : key == 'F' ? FileStem(name)
-                   : key == 'D' ? std::string(description)
-                                : HostLines();
+            if (key == '0') out += ShownName(name);
+            else if (key == 'F') out += FileStem(name);
+            else if (key == 'D') out += description;
+            else if (key == 'H') out += HostLines();
+            else
+                out += Expand(RecorderLines(key == 'K'   ? HelpPart::Keys
+                                            : key == 'R' ? HelpPart::Outputs
+                                                         : HelpPart::Pictures),
+                              name, description);
         } else {
             out += text[at];
         }
@@ -123,36 +125,6 @@ int AnswerArguments(int argc, const char* const* argv, const char* description, 
         return 2;
     }
     return 0;
-}
-
-std::string ShownName(std::string_view name)
-{
-    const bool plain = !name.empty() && name.size() <= 60 && std::all_of(name.begin(), name.end(), [](char c) {
-        return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-               c == '-';
-    });
-    return plain ? std::string(name) : Quoted(name);
-}
-
-std::string FileStem(std::string_view name)
-{
-    std::string stem(name.substr(0, 64));
-    for (char& c : stem)
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' || c == '_' ||
-              c == '-'))
-            c = '_';
-    if (stem.empty()) stem = "pcgraph";
-    if (stem[0] == '.' || stem[0] == '-') stem[0] = '_';
-    return stem;
-}
-
-std::string ProgramName()
-{
-#ifdef __GLIBC__
-    return program_invocation_short_name;
-#else
-    return "pcgraph";
-#endif
 }
 
 }  // namespace pc

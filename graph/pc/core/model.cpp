@@ -3,6 +3,7 @@
 #include <cstring>
 
 #include "graph/pc/core/internal.hpp"
+#include "graph/pc/core/recorder.hpp"
 #include "graph/pc/core/terminal.hpp"
 
 Byte DisplayMemory[65536];
@@ -21,6 +22,7 @@ void ResetForTest(const Settings& s)
     model = Model{};
     model.started = true;
     model.settings = s;
+    for (const Recorder* recorder : Recorders()) recorder->reset(s);
     model.host = FindHost("headless");
     std::memset(DisplayMemory, 0, sizeof DisplayMemory);
     std::memset(DrawnLayer, 0, sizeof DrawnLayer);

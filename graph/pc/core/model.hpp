@@ -1,5 +1,6 @@
-// core/: the PC model, its services, settings, help and messages, on the C++
-// library and POSIX only; a back end sees it through host.hpp.
+// core/: the PC model, its services, settings, help and messages, above
+// base/, os/ and present/; back ends see it through host.hpp, recorders
+// through recorder.hpp.
 //
 // The PC model's state, all of it in one place: what the services keep from
 // one call to the next. ResetForTest puts every part back as at program start.
@@ -9,7 +10,6 @@
 #include <cstdint>
 #include <vector>
 
-#include "graph/pc/os/files.hpp"
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/machine.hpp"
 #include "graph/pc/core/settings.hpp"
@@ -30,35 +30,19 @@ struct Block {
 // Offset 0 is never handed out, so a dx that nobody set names no table.
 inline constexpr std::size_t FirstDataOffset = 16;
 
-struct GifRecording;
-
-// A GIF being recorded as the run goes: its writer and its file.
-struct Movie {
-    GifRecording* gif = nullptr;  // nullptr: not recording
-    PendingFile file;
-};
-
 struct Model {
     // Life of the layer.
     bool started = false;
     bool exiting = false;  // the exit handler is running
     bool end_at_once = false;  // EndAtOnceAfterExit was asked
     bool message_lost = false;  // a line on standard error could not be written
-    int known_status = 0;  // the exit status, where the C library does not tell it
     Settings settings;
     const Host* host = nullptr;  // the chosen one, from the start on
     TraceFile trace;  // PCHOST_TRACE
-    bool screenshot_tried = false;  // PCHOST_SCREENSHOT is written once
 
-    // Recordings and the window's capture keys.
-    Movie recording;                   // PCHOST_RECORD=FILE.gif
-    bool recorded = false;             // it has ended with the graphics: one per run
-    Movie capture;                     // started and stopped by Alt+Ctrl+F5
-    bool shot_asked = false;           // Ctrl+F5: a screenshot at the next frame's end
-    bool capture_toggle_asked = false;  // Alt+Ctrl+F5, likewise
-    unsigned screenshot_number = 0;    // the last number a screenshot's name was tried with
-    unsigned movie_number = 0;         // and a captured GIF's: each kind counts from 1
-    bool left_captures_removed = false;  // what killed runs left under capture names
+    // The window's capture keys, for the recorders at the next frame's end.
+    bool shot_asked = false;   // Ctrl+F5
+    bool movie_asked = false;  // Alt+Ctrl+F5
 
     // The adapter.
     Byte mode = TextMode;

@@ -27,7 +27,7 @@ void NoteQuit()
     else Trace("quit signal %d", int(model.quit_reason));
     // What is recorded is complete: a second signal during the program's
     // last steps finds it in place.
-    PicturesAtQuit();
+    QuitAsked();
 }
 
 void ReleaseScriptedKeys()
@@ -45,7 +45,7 @@ bool KeyWaiting() { return model.pending_scan >= 0 || model.queue_count > 0; }
 
 void Trace(const char* format, ...)
 {
-    if (model.trace.fd < 0) return;
+    if (!model.trace.out.IsOpen()) return;
     va_list args;
     va_start(args, format);
     const bool written = TraceLine(model.trace, HostMs(), format, args);
@@ -95,7 +95,7 @@ int getch()
             ++model.next_script;
             continue;
         }
-        if (!shown) EndFrame();  // what the program drew before it waits
+        if (!shown) HandFrame(Moment::Wait);  // what the program drew before it waits
         shown = true;
         TracePause();
         model.host->wait_input();
@@ -114,7 +114,7 @@ int kbhit()
     model.host->poll();
     // A program that does not pause between frames is shown at its key tests.
     if (model.delays_since_kbhit == 0) {
-        EndFrame();
+        HandFrame(Moment::Wait);
         TracePause();
     }
     model.delays_since_kbhit = 0;
@@ -143,8 +143,7 @@ void delay(unsigned ms)
     ++model.delay_calls;
     ++model.delays_since_kbhit;
     Trace("delay %u", ms);
-    RecordPause();
-    EndFrame();
+    HandFrame(Moment::Pause);
     TracePause();
     model.host->sleep(std::chrono::milliseconds(ms), asked);
     ReleaseScriptedKeys();

@@ -8,7 +8,9 @@
 #include <string_view>
 #include <vector>
 
+#include "graph/pc/base/nearest.hpp"
 #include "graph/pc/core/host.hpp"
+#include "graph/pc/core/recorder.hpp"
 
 namespace pc {
 namespace {
@@ -81,17 +83,6 @@ bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::strin
     return true;
 }
 
-// Whether `path` ends in `suffix` (lower case), in any case.
-bool EndsWith(std::string_view path, std::string_view suffix)
-{
-    if (path.size() < suffix.size()) return false;
-    for (std::size_t i = 0; i < suffix.size(); ++i) {
-        const char c = path[path.size() - suffix.size() + i];
-        if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != suffix[i]) return false;
-    }
-    return true;
-}
-
 // A setting of two values: `usual` (the default, also when unset or empty)
 // gives false, `other` true; anything else is an error.
 bool Choice(EnvReader env, const char* name, std::string_view usual, std::string_view other, bool& out,
@@ -107,43 +98,7 @@ bool Choice(EnvReader env, const char* name, std::string_view usual, std::string
     return true;
 }
 
-// Levenshtein's distance: the fewest insertions, deletions and changes of
-// one byte that make `a` into `b`.
-std::size_t EditDistance(std::string_view a, std::string_view b)
-{
-    std::vector<std::size_t> row(b.size() + 1);
-    for (std::size_t j = 0; j <= b.size(); ++j) row[j] = j;
-    for (std::size_t i = 1; i <= a.size(); ++i) {
-        std::size_t diagonal = row[0];
-        row[0] = i;
-        for (std::size_t j = 1; j <= b.size(); ++j) {
-            const std::size_t above = row[j];
-            row[j] = std::min({row[j] + 1, row[j - 1] + 1, diagonal + (a[i - 1] != b[j - 1])});
-            diagonal = above;
-        }
-    }
-    return row[b.size()];
-}
-
-// The one of `known` nearest `name` (in upper or lower case as `known` is).
-template <std::size_t N>
-std::string_view Nearest(std::string_view name, const std::string_view (&known)[N])
-{
-    std::string folded(name);
-    const bool upper = !known[0].empty() && known[0][0] >= 'A' && known[0][0] <= 'Z';
-    for (char& c : folded)
-        if (upper && c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-        else if (!upper && c >= 'A' && c <= 'Z') c = char(c - 'A' + 'a');
-    std::string_view nearest = known[0];
-    std::size_t best = EditDistance(folded, nearest);
-    for (const std::string_view k : known)
-        if (const std::size_t d = EditDistance(folded, k); d < best) best = d, nearest = k;
-    return nearest;
-}
-
 }  // namespace
-
-bool GifName(std::string_view path) { return EndsWith(path, ".gif"); }
 
 bool ReadSettings(EnvReader env, Settings& s, std::string& error)
 {
@@ -159,14 +114,11 @@ bool ReadSettings(EnvReader env, Settings& s, std::string& error)
         s.keys_scripted = true;
         if (!ParseKeys(keys, s.keys, error)) return false;
     }
-    if (const char* v = env("PCHOST_RECORD"); v && *v) (GifName(v) ? s.record_gif : s.record_dir) = v;
-    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) {
-        s.screenshot = v;
-        if (!GifName(v) && !EndsWith(v, ".png")) {
-            error = "PCHOST_SCREENSHOT: " + Quoted(v) + " does not end in .png or .gif (the two kinds of picture written)";
-            return false;
-        }
-    }
+    if (const char* v = env("PCHOST_RECORD"); v && *v) s.record = v;
+    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) s.screenshot = v;
+    // The recorders' own checks of what their settings say.
+    for (const Recorder* recorder : Recorders())
+        if (recorder->check_settings && !recorder->check_settings(s, error)) return false;
     if (const char* v = env("PCHOST_TRACE"); v && *v) s.trace = v;
     bool memory_view = false;
     if (!Choice(env, "PCHOST_REALTIME", "0", "1", s.realtime, error) ||
@@ -205,57 +157,6 @@ bool CheckSettingNames(const char* const* environment, std::string& error)
         return false;
     }
     return true;
-}
-
-namespace {
-
-// The length of the UTF-8 character at value[at], 0 if the bytes there are
-// not one (a stray continuation byte, a cut or overlong sequence, a
-// surrogate, past U+10FFFF).
-std::size_t Utf8Length(std::string_view value, std::size_t at)
-{
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(value[i]); };
-    const unsigned char lead = byte(at);
-    const std::size_t n = lead < 0x80 ? 1 : lead >= 0xC2 && lead <= 0xDF ? 2 : lead >= 0xE0 && lead <= 0xEF ? 3
-                          : lead >= 0xF0 && lead <= 0xF4 ? 4 : 0;
-    if (n == 0 || at + n > value.size()) return 0;
-    for (std::size_t i = 1; i < n; ++i)
-        if ((byte(at + i) & 0xC0) != 0x80) return 0;
-    const unsigned char second = n > 1 ? byte(at + 1) : 0;
-    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second >= 0xA0) || (lead == 0xF0 && second < 0x90) ||
-        (lead == 0xF4 && second >= 0x90))
-        return 0;
-    return n;
-}
-
-}  // namespace
-
-std::string Quoted(std::string_view value)
-{
-    constexpr std::size_t Shown = 60;  // bytes of the value, never part of a character
-    const char hex[] = "0123456789abcdef";
-    const auto escaped = [&hex](std::string& out, unsigned char c) { out += {'\\', 'x', hex[c >> 4], hex[c & 15]}; };
-    std::string out = "\"";
-    std::size_t at = 0;
-    while (at < value.size()) {
-        const std::size_t n = Utf8Length(value, at);
-        if (at + std::max<std::size_t>(n, 1) > Shown) break;
-        const auto c = static_cast<unsigned char>(value[at]);
-        if (n == 0) escaped(out, c);  // not UTF-8: the byte itself
-        else if (c == '\n') out += "\\n";
-        else if (c == '\t') out += "\\t";
-        else if (c == '\r') out += "\\r";
-        else if (c == '"' || c == '\\') out += {'\\', char(c)};
-        else if (c < 0x20 || c == 0x7F) escaped(out, c);
-        else if (c == 0xC2 && static_cast<unsigned char>(value[at + 1]) < 0xA0) {
-            escaped(out, c);  // U+0080..U+009F: C1 controls, which terminals obey
-            escaped(out, static_cast<unsigned char>(value[at + 1]));
-        } else out.append(value.substr(at, n));
-        at += std::max<std::size_t>(n, 1);
-    }
-    out += '"';
-    if (at < value.size()) out += "...";
-    return out;
 }
 
 }  // namespace pc

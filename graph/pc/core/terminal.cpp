@@ -1,31 +1,24 @@
 #include "graph/pc/core/terminal.hpp"
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstring>
-#include <poll.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include "graph/pc/core/machine.hpp"
-#include "graph/pc/core/pc_keys.hpp"
-#include "graph/pc/os/write.hpp"
+#include "graph/pc/present/pc_keys.hpp"
+#include "graph/pc/os/process.hpp"
+#include "graph/pc/os/terminal.hpp"
 
 namespace pc {
 namespace {
 
 // The keyboard's state, from TerminalOpenKeys to TerminalRestore.
 struct TerminalState {
-    termios saved_mode{};
     volatile bool keys_raw = false;
     bool keys_gone = false;  // end of file or an error: no key will come again
     unsigned char pending[64]{};
     std::size_t pending_n = 0;
     std::chrono::steady_clock::time_point pending_since{};  // when the bytes held in `pending` arrived
 } state;
-// The descriptor of a screen a host holds, or -1; read by a signal handler.
-volatile std::sig_atomic_t held_screen = -1;
 // CAN ends any control sequence, ST a picture's string; then the screen back:
 // attributes reset, line wrap on, the cursor shown, the main screen.
 constexpr char ScreenBack[] = "\x18\x1b\\\x1b[0m\x1b[?7h\x1b[?25h\x1b[?1049l";
@@ -59,7 +52,7 @@ void Queue(Byte ch, Byte scan) { QueueKey(ch, scan); }
 void KeysGone()
 {
     state.keys_gone = true;
-    RequestQuit(SIGHUP);
+    RequestQuit(HangUpSignal());
 }
 
 // Reads and decodes what has been typed. `ready`: poll said there are bytes,
@@ -70,9 +63,9 @@ void ReadAvailable(bool final, bool ready = false)
         const bool was_empty = state.pending_n == 0;
         if (state.pending_n < sizeof state.pending) {
             // In raw mode with VMIN 0 a read of nothing is no typing, not an end.
-            const ssize_t r = ::read(STDIN_FILENO, state.pending + state.pending_n, sizeof state.pending - state.pending_n);
+            const long r = TerminalRead(state.pending + state.pending_n, sizeof state.pending - state.pending_n);
             if (r > 0) state.pending_n += std::size_t(r);
-            if ((r == 0 && ready) || (r < 0 && errno != EAGAIN && errno != EINTR)) KeysGone();
+            if ((r == 0 && ready) || r == TerminalFailed) KeysGone();
             ready = false;
         }
         const std::size_t used = DecodeKeys(state.pending, state.pending_n, final, Queue);
@@ -120,19 +113,7 @@ std::size_t DecodeKeys(const unsigned char* bytes, std::size_t n, bool final, Ke
 
 bool TerminalOpenKeys(bool interrupt)
 {
-    if (!isatty(STDIN_FILENO) || tcgetattr(STDIN_FILENO, &state.saved_mode) != 0) return false;
-    termios raw = state.saved_mode;
-    raw.c_lflag &= ~tcflag_t(ICANON | ECHO | ISIG | IEXTEN);
-    if (interrupt) {
-        // Ctrl+C alone signals: no suspend or quit that would leave the screen as the program has it.
-        raw.c_lflag |= ISIG;
-        raw.c_cc[VQUIT] = _POSIX_VDISABLE;
-        raw.c_cc[VSUSP] = _POSIX_VDISABLE;
-    }
-    raw.c_iflag &= ~tcflag_t(ICRNL | INLCR | IXON);
-    raw.c_cc[VMIN] = 0;
-    raw.c_cc[VTIME] = 0;
-    if (tcsetattr(STDIN_FILENO, TCSANOW, &raw) != 0) return false;
+    if (!TerminalRawMode(interrupt)) return false;
     state.keys_raw = true;
     state.keys_gone = false;
     return true;
@@ -141,39 +122,30 @@ bool TerminalOpenKeys(bool interrupt)
 void TerminalPollKeys()
 {
     if (!state.keys_raw || state.keys_gone) return;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
-    if (::poll(&fd, 1, 0) > 0) {
-        if (fd.revents & POLLIN) ReadAvailable(false, true);
-        else KeysGone();  // hung up or failing, with nothing left to read
-    }
+    if (const Typed typed = TerminalWait(0); typed == Typed::Ready) ReadAvailable(false, true);
+    else if (typed == Typed::Gone) KeysGone();  // hung up or failing, with nothing left to read
     if (!state.keys_gone && state.pending_n > 0 && std::chrono::steady_clock::now() - state.pending_since >= SequenceWait) ReadAvailable(true);
 }
 
 void TerminalWaitKeys(int timeout_ms)
 {
     if (!state.keys_raw || state.keys_gone) return;
-    pollfd fd{STDIN_FILENO, POLLIN, 0};
     if (state.pending_n > 0) {
         // An escape sequence is cut short: the rest comes at once or never.
-        if (::poll(&fd, 1, int(SequenceWait.count())) <= 0) ReadAvailable(true);
-        else ReadAvailable(false);
+        ReadAvailable(TerminalWait(int(SequenceWait.count())) == Typed::Nothing);
         return;
     }
-    if (::poll(&fd, 1, timeout_ms) <= 0) return;
-    if (fd.revents & POLLIN) ReadAvailable(false, true);
-    else KeysGone();  // hung up or failing, with nothing left to read
+    if (const Typed typed = TerminalWait(timeout_ms); typed == Typed::Ready) ReadAvailable(false, true);
+    else if (typed == Typed::Gone) KeysGone();  // hung up or failing, with nothing left to read
 }
 
-void TerminalHoldScreen(int fd) { held_screen = fd; }
+void TerminalHoldScreen(Handle screen) { HoldScreen(screen); }
 
 void TerminalRestore()
 {
-    if (const int fd = held_screen; fd >= 0) {
-        held_screen = -1;
-        WriteAll(fd, ScreenBack, sizeof ScreenBack - 1, ScreenBackStallMs);
-    }
+    GiveScreenBack(ScreenBack, sizeof ScreenBack - 1, ScreenBackStallMs);
     if (state.keys_raw) {
-        tcsetattr(STDIN_FILENO, TCSANOW, &state.saved_mode);
+        TerminalRestoreMode();
         state.keys_raw = false;
     }
     ConsoleRestore();
@@ -182,7 +154,7 @@ void TerminalRestore()
 void ResetTerminalForTest()
 {
     state = {};
-    held_screen = -1;
+    HoldScreen({});
     ConsoleResetForTest();
 }
 

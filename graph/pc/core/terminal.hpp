@@ -4,25 +4,12 @@
 
 #include <cstddef>
 
+#include "graph/pc/core/host.hpp"
 #include "math/types.hpp"
 
 namespace pc {
 
-// Puts standard input in raw mode (no echo, no line editing, Ctrl+C as a key,
-// or as SIGINT with `interrupt`); false when it is not a terminal.
-bool TerminalOpenKeys(bool interrupt = false);
-// Queues the keys typed so far, without waiting.
-void TerminalPollKeys();
-// Waits up to timeout_ms for typing.
-void TerminalWaitKeys(int timeout_ms);
-// A host that took the screen over (the alternate screen, the cursor hidden)
-// names the descriptor it draws on, -1 once it has given the screen back.
-void TerminalHoldScreen(int fd);
-// Restores standard input's mode and resets the text attributes, if changed;
-// gives a held screen back: a picture's sequence cut short is ended, the
-// attributes reset, the cursor shown, the alternate screen left (waiting at
-// most a moment for a terminal that does not read). Async-signal-safe.
-void TerminalRestore();
+// The keys' part a host uses (TerminalOpenKeys, ...) is in host.hpp.
 // Tests only: the keyboard and the console as at program start.
 void ResetTerminalForTest();
 

@@ -60,14 +60,14 @@ void SetVideoMode(Byte al)
     const Byte m = al & 0x7F;  // bit 7 asks to keep the display memory
     if (m != GraphicsMode && m != TextMode)
         Fatal("int 10h ah=00h: video mode " + Hex(m, 2) + " is not available (13h and 03h are)");
-    if (model.mode == GraphicsMode && m == TextMode) PicturesAtGraphicsEnd();
+    if (model.mode == GraphicsMode && m == TextMode) GraphicsEnd();
     if (m == GraphicsMode && !(al & 0x80)) {
         std::memset(DisplayMemory, 0, sizeof DisplayMemory);
         std::memset(DrawnLayer, 0, sizeof DrawnLayer);  // what was drawn is gone with it
     }
     model.mode = m;
     Trace("mode %u", unsigned(m));
-    ActiveHost().mode(m);
+    ActiveHost().mode(m, Frame{model.dac, Moment::Wait, model.delay_calls, m == GraphicsMode});
 }
 
 }  // namespace pc

@@ -1,5 +1,5 @@
 // The trace of PC events (PCHOST_TRACE): lines "<ms> <event>", gathered in a
-// buffer of whole lines and written with write(2), so that the file only
+// buffer of whole lines and written straight to the file, so that the file only
 // ever holds whole lines (a write that fails part way is cut back to the
 // last line end) and a signal handler can write out the rest. The file is
 // opened as OpenOutput opens (no link followed, a FIFO only with a reader),
@@ -23,7 +23,7 @@ inline constexpr int TraceStallMs = OutputStallMs;
 inline constexpr int TraceStallInSignalMs = 100;
 
 struct TraceFile {
-    int fd = -1;
+    Handle out;
     bool live = false;  // a real-time host: the lines go out at each pause
     int error = 0;      // errno of the write that failed, once one has
     std::uint64_t last_ms = 0;

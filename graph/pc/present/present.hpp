@@ -1,4 +1,5 @@
-// present/: what every showing host shares.
+// present/: what every showing host shares, above base/ and os/ and below
+// the core: no core header, no toolkit's header.
 //
 // What every host that shows the screen shares, with no toolkit's header:
 // where the picture goes in a window, how it is scaled, when to present and

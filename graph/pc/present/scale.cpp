@@ -3,7 +3,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graph/pc/core/machine.hpp"
+#include "graph/pc/base/screen.hpp"
 #include "graph/pc/present/present.hpp"
 
 namespace pc {

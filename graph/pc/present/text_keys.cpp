@@ -1,7 +1,5 @@
 #include "graph/pc/present/text_keys.hpp"
 
-#include "graph/pc/core/machine.hpp"
-
 namespace pc {
 namespace {
 
@@ -35,7 +33,7 @@ Byte Cp437(unsigned long c)
     return 0;
 }
 
-void QueueText(const char* utf8)
+void QueueText(const char* utf8, KeyOut key)
 {
     const auto* s = reinterpret_cast<const unsigned char*>(utf8);
     while (*s) {
@@ -45,7 +43,7 @@ void QueueText(const char* utf8)
         if (more) c &= 0x3Fu >> more;
         for (; more > 0 && (*s & 0xC0) == 0x80; --more) c = c << 6 | (*s++ & 0x3Fu);
         if (more > 0) continue;  // a sequence cut short
-        if (const Byte ch = Cp437(c)) QueueKey(ch, 0);
+        if (const Byte ch = Cp437(c)) key(ch, 0);
     }
 }
 

@@ -9,7 +9,9 @@ namespace pc {
 // (control characters included, which arrive as keys of their own).
 Byte Cp437(unsigned long code_point);
 
-// Queues each character of UTF-8 text that code page 437 has; others are dropped.
-void QueueText(const char* utf8);
+// Hands `key` (the key queue's QueueKey) each character of UTF-8 text that
+// code page 437 has; others are dropped.
+using KeyOut = bool (*)(Byte ch, Byte scan);
+void QueueText(const char* utf8, KeyOut key);
 
 }  // namespace pc

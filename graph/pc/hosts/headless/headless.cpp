@@ -1,11 +1,12 @@
 // The headless host: no window and no sound. Time is virtual, so a scripted
 // run goes as fast as the machine allows; delay sleeps when PCHOST_REALTIME=1
 // or when a person types the keys. Keys come from PCHOST_KEYS, or else from
-// the terminal.
+// the terminal. A back end on the top floor: of the core it includes
+// host.hpp only.
 #include <chrono>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/terminal.hpp"
+#include "graph/pc/os/clock.hpp"
 
 namespace pc {
 namespace {
@@ -31,8 +32,9 @@ bool Open(const Settings& s, std::string& error)
     return true;
 }
 
-void Mode(Byte) {}
-void Frame() {}
+void Mode(Byte, const Frame&) {}
+void ShowFrame(const Frame&) {}
+void Present() {}
 void Tone(unsigned) {}
 
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
@@ -66,8 +68,8 @@ extern const Host HeadlessHost = {
     .terminal_keys = true,
     .open = Open,
     .mode = Mode,
-    .frame = Frame,
-    .present = Frame,
+    .frame = ShowFrame,
+    .present = Present,
     .tone = Tone,
     .sleep = Sleep,
     .poll = Poll,

@@ -25,7 +25,7 @@
 #include <memory>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/internal.hpp"
+#include "graph/pc/os/clock.hpp"
 #include "graph/pc/present/text_keys.hpp"
 #include "graph/pc/hosts/sdl/sdl.hpp"
 #include "graph/pc/present/present.hpp"
@@ -95,7 +95,7 @@ void TakeInput()
     for (const Input& in : sdl.taken) {
         switch (in.kind) {
         case Input::Key: QueueKey(in.ch, in.scan); break;
-        case Input::Text: QueueText(in.text); break;
+        case Input::Text: QueueText(in.text, QueueKey); break;
         case Input::Quit: RequestQuit(QuitWindow); break;
         case Input::Screenshot: CaptureScreenshot(); break;
         case Input::Record: ToggleCaptureRecording(); break;
@@ -115,19 +115,19 @@ bool Open(const Settings& s, std::string& error)
     return StartVideo(s, error);
 }
 
-void Frame()
+void ShowFrame(const Frame& frame)
 {
     Picture& p = sdl.frames.Back();
-    std::memcpy(p.pixels, FramePicture(), sizeof p.pixels);
-    std::memcpy(p.dac, Dac(), sizeof p.dac);
+    std::memcpy(p.pixels, frame.Pixels(), sizeof p.pixels);
+    std::memcpy(p.dac, frame.dac, sizeof p.dac);
     sdl.frames.Publish();
     if (sdl.idle.exchange(false)) WakeVideo();
 }
 
-void Mode(Byte mode)
+void Mode(Byte mode, const Frame& screen)
 {
     if (mode == GraphicsMode && !QuitRequested()) {
-        Frame();
+        ShowFrame(screen);
         ShowWindow(true);
     } else if (mode != GraphicsMode) {
         ShowWindow(false);
@@ -209,7 +209,7 @@ extern const Host SdlHost = {
     .terminal_keys = false,
     .open = Open,
     .mode = Mode,
-    .frame = Frame,
+    .frame = ShowFrame,
     .present = PresentNow,
     .tone = SpeakerTone,
     .sleep = Sleep,

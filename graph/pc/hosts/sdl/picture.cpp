@@ -17,7 +17,7 @@
 #include <cstring>
 #include <vector>
 
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/base/colour.hpp"
 #include "graph/pc/hosts/sdl/sdl.hpp"
 #include "graph/pc/present/present.hpp"
 

@@ -1,4 +1,6 @@
 // hosts/sdl/: the window host, the only files compiled with SDL's headers.
+// Like every back end, on the top floor: of the core it includes host.hpp
+// only, and uses base/, os/ and present/ below it.
 //
 // What the files of the window host share: the frames and keys that pass
 // between the program's thread and the video thread, and each part's entry
@@ -14,8 +16,9 @@
 #include <thread>
 #include <vector>
 
-#include "graph/pc/core/machine.hpp"
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/screen.hpp"
+#include "graph/pc/core/host.hpp"
+#include "graph/pc/present/frames.hpp"
 
 namespace pc {
 
@@ -28,36 +31,6 @@ long long NowNs();  // the monotonic clock
 int Hushed(int (*f)(void*), void* arg = nullptr);
 // Gives standard error back at once, should f never return (the display lost).
 void Unhush();
-
-// --- frames: the program's thread to the video thread ------------------------
-
-struct Picture {
-    Byte pixels[ScreenWidth * ScreenHeight];
-    DacTable dac;
-};
-
-// Three buffers, so that neither thread ever waits for the other: the
-// program fills one and publishes it; the video thread takes the newest
-// published one. A picture taken is always one whole frame.
-class FrameExchange {
-public:
-    Picture& Back() { return buffers_[back_]; }
-    void Publish() { back_ = middle_.exchange(back_ | Fresh, std::memory_order_acq_rel) & 3; }
-    // True when a frame was published since the last take; Front() is then it.
-    bool Take()
-    {
-        if (!(middle_.load(std::memory_order_relaxed) & Fresh)) return false;
-        front_ = middle_.exchange(front_, std::memory_order_acq_rel) & 3;
-        return true;
-    }
-    const Picture& Front() const { return buffers_[front_]; }
-
-private:
-    static constexpr unsigned Fresh = 4;
-    Picture buffers_[3]{};
-    std::atomic<unsigned> middle_{1};
-    unsigned back_ = 0, front_ = 2;
-};
 
 // --- input: the video thread to the program's thread -------------------------
 

@@ -18,7 +18,7 @@
 #include <optional>
 #include <thread>
 
-#include "graph/pc/core/internal.hpp"
+#include "graph/pc/os/process.hpp"
 #include "graph/pc/hosts/sdl/sdl.hpp"
 #include "graph/pc/present/present.hpp"
 

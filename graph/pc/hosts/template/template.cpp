@@ -1,5 +1,6 @@
-// A skeleton of a new back end, not built: copy this folder to hosts/NAME/,
-// fill in each entry, and add to graph/pc/CMakeLists.txt
+// A skeleton of a new back end, compiled in every build but registered in
+// none: copy this folder to hosts/NAME/, fill in each entry, and add to
+// graph/pc/CMakeLists.txt
 //
 //     pcgraph_host(NAME NameHost hosts/NAME/NAME.cpp)
 //
@@ -7,7 +8,8 @@
 // target_link_libraries(pc_host_NAME PRIVATE ...) for its toolkit. The
 // registry, PCHOST=NAME, the list of hosts in messages and --help follow
 // from that line. graph/pc/core/host.hpp holds the contract of every entry;
-// this file includes nothing else of the core.
+// this file includes nothing else of the core (os/ and present/ below it
+// are there for every back end).
 #include <chrono>
 #include <string>
 
@@ -31,12 +33,12 @@ bool Open(const Settings& settings, std::string& error)
     return false;
 }
 
-// GraphicsMode: show the screen; TextMode: hide it.
-void Mode(Byte mode) { (void)mode; }
+// GraphicsMode: show the screen (`screen` as it stands); TextMode: hide it.
+void Mode(Byte mode, const Frame& screen) { (void)mode, (void)screen; }
 
-// Copy FramePicture() (320 x 200 colour indexes) and Dac() (256 x RGB, 0..63)
-// now; show them at the display's rate.
-void Frame() {}
+// Copy frame.Pixels() (320 x 200 colour indexes) and frame.dac (256 x RGB,
+// 0..63) now; show them at the display's rate.
+void ShowFrame(const Frame& frame) { (void)frame; }
 
 // Show the last frame at once (benchmarks measure it).
 void Present() {}
@@ -75,7 +77,7 @@ extern const Host TemplateHost = {
     .terminal_keys = false,  // keys come from the host itself, not the terminal
     .open = Open,
     .mode = Mode,
-    .frame = Frame,
+    .frame = ShowFrame,
     .present = Present,
     .tone = Tone,
     .sleep = Sleep,

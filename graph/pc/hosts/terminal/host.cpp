@@ -27,8 +27,6 @@
 #include <thread>
 
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/internal.hpp"
-#include "graph/pc/core/terminal.hpp"
 #include "graph/pc/hosts/terminal/terminal.hpp"
 
 extern char** environ;
@@ -167,9 +165,9 @@ void WriterMain()
         if (!t.lost) {
             const bool want = t.want_shown;
             if (want != shown) {
-                if (want) TerminalHoldScreen(t.out);
+                if (want) TerminalHoldScreen(Handle{t.out});
                 const bool sent = Send(want ? Enter : Leave);
-                if (!want && sent) TerminalHoldScreen(-1);
+                if (!want && sent) TerminalHoldScreen({});
                 shown = want;
                 whole = true;
                 SetShown(shown);
@@ -280,18 +278,18 @@ bool Open(const Settings& s, std::string& error)
     return true;
 }
 
-void Frame()
+void ShowFrame(const Frame& frame)
 {
-    std::memcpy(t.slots[t.back].pixels, FramePicture(), sizeof t.slots[t.back].pixels);
-    std::memcpy(t.slots[t.back].dac, Dac(), sizeof t.slots[t.back].dac);
+    std::memcpy(t.slots[t.back].pixels, frame.Pixels(), sizeof t.slots[t.back].pixels);
+    std::memcpy(t.slots[t.back].dac, frame.dac, sizeof t.slots[t.back].dac);
     t.back = t.middle.exchange(t.back | Fresh) & 3;
     Wake();
 }
 
-void Mode(Byte mode)
+void Mode(Byte mode, const Frame& screen)
 {
     const bool graphics = mode == GraphicsMode;
-    if (graphics) Frame();
+    if (graphics) ShowFrame(screen);
     t.want_shown = graphics;
     Wake();
     if (graphics) return;
@@ -380,7 +378,7 @@ extern const Host TerminalHost = {
     .terminal_keys = true,
     .open = Open,
     .mode = Mode,
-    .frame = Frame,
+    .frame = ShowFrame,
     .present = Present,
     .tone = Tone,
     .sleep = Sleep,

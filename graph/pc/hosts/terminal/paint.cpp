@@ -7,7 +7,7 @@
 #include <string_view>
 
 #include "graph/pc/hosts/terminal/terminal.hpp"
-#include "graph/pc/record/png.hpp"
+#include "graph/pc/base/colour.hpp"
 
 namespace pc {
 namespace {

@@ -1,14 +1,15 @@
 // What the terminal host's two files share: the picture as it goes to the
 // terminal (paint.cpp, the only file that sees libchafa) and the host itself
 // (host.cpp: its threads, the terminal's descriptor, keys and signals).
+// A back end on the top floor: of the core it includes host.hpp only.
 #pragma once
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "graph/pc/core/machine.hpp"
-#include "graph/pc/core/settings.hpp"
+#include "graph/pc/base/screen.hpp"
+#include "graph/pc/core/host.hpp"
 #include "graph/pc/present/present.hpp"
 
 namespace pc {

@@ -1,6 +1,7 @@
 // The web host: the PC model shown on the page's canvas (web/page.js), the
 // speaker through Web Audio, keys from the page's keyboard: the web build's
-// default host.
+// default host. A back end on the top floor: of the core it includes
+// host.hpp only.
 //
 // The browser runs the page between the program's calls: a wait suspends the
 // program's stack (Asyncify) and the page resumes it at the deadline. frame()
@@ -11,13 +12,12 @@
 #include <cstring>
 #include <string>
 
+#include "graph/pc/base/colour.hpp"
+#include "graph/pc/base/fingerprint.hpp"
+#include "graph/pc/base/screen.hpp"
 #include "graph/pc/core/host.hpp"
-#include "graph/pc/core/internal.hpp"
-#include "graph/pc/core/machine.hpp"
-#include "graph/pc/core/pc_keys.hpp"
 #include "graph/pc/pc.hpp"
-#include "graph/pc/record/png.hpp"
-#include "graph/pc/present/fingerprint.hpp"
+#include "graph/pc/present/pc_keys.hpp"
 #include "graph/pc/present/text_keys.hpp"
 
 // The page's side, in pchost.js beside it.
@@ -97,7 +97,7 @@ void Wait(double ms, bool for_key)
 
 bool Open(const Settings& s, std::string& error)
 {
-    if (!s.record_dir.empty() || !s.record_gif.empty() || !s.screenshot.empty()) {
+    if (!s.record.empty() || !s.screenshot.empty()) {
         error = std::string(s.screenshot.empty() ? "PCHOST_RECORD" : "PCHOST_SCREENSHOT") +
                 ": the web build writes no pictures; save the screen with the page's Screenshot button";
         return false;
@@ -112,12 +112,12 @@ bool Open(const Settings& s, std::string& error)
     return true;
 }
 
-void Mode(Byte mode) { pchost_web_mode(mode); }
+void Mode(Byte mode, const Frame&) { pchost_web_mode(mode); }
 
-void Frame()
+void ShowFrame(const Frame& frame)
 {
-    std::memcpy(state.snapshot, FramePicture(), sizeof state.snapshot);
-    std::memcpy(state.snapshot_dac, Dac(), sizeof state.snapshot_dac);
+    std::memcpy(state.snapshot, frame.Pixels(), sizeof state.snapshot);
+    std::memcpy(state.snapshot_dac, frame.dac, sizeof state.snapshot_dac);
     const std::uint64_t h = state.hashing ? Fingerprint() : 0;
     pchost_web_frame(unsigned(h >> 32), unsigned(h));
 }
@@ -161,7 +161,7 @@ extern const Host WebHost = {
     .terminal_keys = false,
     .open = Open,
     .mode = Mode,
-    .frame = Frame,
+    .frame = ShowFrame,
     .present = Present,
     .tone = Tone,
     .sleep = Sleep,
