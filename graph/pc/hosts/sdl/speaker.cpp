@@ -81,6 +81,17 @@ void OpenSpeaker()
         }
     }
     std::fprintf(stderr, "pchost: no sound (%s); the program goes on without it\n", Quoted(SDL_GetError()).c_str());
+    // Without a device, nothing of the audio's: its threads (ALSA's watch for
+    // new devices wakes ten times a second) would wake for nothing. Ended
+    // once the window shows (it takes up to 100 ms): QuitUnusedAudio.
+    sdl.audio_unused = true;
+}
+
+void QuitUnusedAudio()
+{
+    if (!sdl.audio_unused) return;
+    sdl.audio_unused = false;
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
 }
 
 void CloseSpeaker()
