@@ -2,7 +2,8 @@
 // libpng with its state made and freed every frame (the encoder as it was,
 // kept here to compare), PNG over one deflate stream kept for the run, each
 // in memory and with a file per frame; and the animated GIF, in process and
-// as the real programs record it, beside gifsicle -O3's output of the same
+// as the real programs record it (threebody at several lengths in both views,
+// and the examples), beside gifsicle -O3's output of the same
 // file when gifsicle is on the PATH (a measurement only, nothing depends on it).
 //
 // Every iteration is one frame of the real simulation, drawn with the timer
@@ -11,6 +12,8 @@
 // per frame (avg), all bytes written (total), minor page faults per frame.
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -27,6 +30,8 @@
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/record/gif/gif.hpp"
 #include "graph/pc/record/png/png.hpp"
+#include "testing/child.hpp"
+#include "testing/gif_read.hpp"
 #include "testing/screen.hpp"
 #include "threebody/bodies.hpp"
 
@@ -186,9 +191,21 @@ void BM_PngFileAfter(benchmark::State& state)
     }, &folder);
 }
 
-// Frames end every 5 ms of the program's clock, as threebody's do; the
-// counters give the finished file.
-void BM_Gif(benchmark::State& state)
+// Images written: those of the finished file, read back.
+double Images(const std::string& path)
+{
+    const std::string text = ReadText(path);
+    GifMovie movie;
+    std::string error;
+    if (!ReadGif({text.begin(), text.end()}, movie, error)) std::abort();
+    return double(movie.images.size());
+}
+
+// Records a frame after every `next_frame()`, which returns the frame's
+// length in ms of the program's clock; times only the recording. Counters:
+// the file's bytes, its images, and the time per image (us).
+template <typename NextFrame>
+void RecordGif(benchmark::State& state, NextFrame next_frame)
 {
     const Folder folder;
     const std::string path = folder.path + "/run.gif";
@@ -196,33 +213,62 @@ void BM_Gif(benchmark::State& state)
     std::string error;
     pc::GifRecording* gif = pc::GifStart(pc::Handle{fd}, error);
     if (!gif) std::abort();
-    StartProgram();
     std::uint64_t clock_ms = 0;
-    const long faults = MinorFaults();
+    double seconds = 0;
     for (auto _ : state) {
         state.PauseTiming();
-        Frame();
-        clock_ms += 5;
+        clock_ms += next_frame();
         state.ResumeTiming();
+        const auto start = std::chrono::steady_clock::now();
         if (!pc::GifFrame(gif, paused, pc::Dac(), clock_ms, error)) std::abort();
+        seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     }
-    const long faulted = MinorFaults() - faults;
+    const auto start = std::chrono::steady_clock::now();
     if (!pc::GifFinish(gif, clock_ms, error) || close(fd) != 0) std::abort();
-    const double bytes = double(std::filesystem::file_size(path));
-    state.counters["bytes"] = benchmark::Counter(bytes, benchmark::Counter::kAvgIterations);
-    state.counters["total"] = bytes;
-    state.counters["faults"] = benchmark::Counter(double(faulted), benchmark::Counter::kAvgIterations);
+    seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    const double images = Images(path);
+    state.counters["bytes"] = double(std::filesystem::file_size(path));
+    state.counters["images"] = images;
+    state.counters["us_per_image"] = seconds * 1e6 / images;
 }
 
-// One recording by the program, headless, with `keys`: its size, and
-// gifsicle -O3's size of the same file (0 when gifsicle is not found).
-void BM_GifRecording(benchmark::State& state, const char* program, const char* keys)
+// threebody's frames, 5 ms each of the program's clock.
+void BM_GifThreebody(benchmark::State& state)
+{
+    StartProgram();
+    RecordGif(state, [] {
+        Frame();
+        return 5;
+    });
+}
+
+// The gallery's colour cycling: its 3D view and palette chart, the whole
+// screen in new colours every 40 ms.
+void BM_GifGallery(benchmark::State& state)
+{
+    FreshMachine();
+    InitGraphics();
+    InitPlotting(30, 20);
+    InitPerspective(0, 0, 0, 0, 0);
+    PutAxisAndPalette(1);
+    AxisAndPalette();
+    RecordGif(state, [] {
+        CyclePalette(Color);
+        std::memcpy(paused, DisplayMemory, sizeof paused);
+        return 40;
+    });
+}
+
+// One recording by `program`, headless, with `keys` and `view`: its size,
+// and gifsicle -O3's size of the same file (0 when gifsicle is not found).
+void BM_GifRecording(benchmark::State& state, const std::string& program, const std::string& keys,
+                     const std::string& view)
 {
     const Folder folder;
     const std::string gif = folder.path + "/run.gif", optimized = folder.path + "/o3.gif";
     for (auto _ : state) {
         const std::string run = "cd '" + folder.path + "' && PCHOST=headless PCHOST_KEYS=" + keys +
-                                " PCHOST_RECORD=run.gif '" + program + "' >/dev/null 2>&1";
+                                " PCHOST_VIEW=" + view + " PCHOST_RECORD=run.gif '" + program + "' >/dev/null 2>&1";
         if (std::system(run.c_str()) != 0) std::abort();
     }
     const double bytes = double(std::filesystem::file_size(gif));
@@ -231,9 +277,33 @@ void BM_GifRecording(benchmark::State& state, const char* program, const char* k
         std::system(("gifsicle -O3 '" + gif + "' -o '" + optimized + "'").c_str()) == 0)
         gifsicle = double(std::filesystem::file_size(optimized));
     state.counters["bytes"] = bytes;
+    state.counters["images"] = Images(gif);
     state.counters["gifsicle_O3"] = gifsicle;
     state.counters["to_gifsicle"] = gifsicle > 0 ? bytes / gifsicle : 0;
 }
+
+// The table of recordings: threebody at several lengths in both views, and
+// every example program built beside the gallery, each until a key after 300 frames.
+const bool Recordings = [] {
+    for (const char* view : {"drawn", "memory"})
+        for (const char* keys : {"500:32", "2000:32", "5000:32", "10000:32", "30000:32"})
+            benchmark::RegisterBenchmark((std::string("BM_GifRecording/threebody/") + view + "/" + keys).c_str(),
+                                         [=](benchmark::State& state) { BM_GifRecording(state, THREEBODY_PROGRAM, keys, view); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+    std::vector<std::string> examples;
+    for (const auto& entry : std::filesystem::directory_iterator(EXAMPLES_DIR))
+        if (entry.is_regular_file() && access(entry.path().c_str(), X_OK) == 0) examples.push_back(entry.path());
+    std::sort(examples.begin(), examples.end());
+    for (const std::string& program : examples)
+        for (const char* view : {"drawn", "memory"})
+            benchmark::RegisterBenchmark(("BM_GifRecording/" + std::filesystem::path(program).filename().string() +
+                                          "/" + view + "/300:32").c_str(),
+                                         [=](benchmark::State& state) { BM_GifRecording(state, program, "300:32", view); })
+                ->Iterations(1)
+                ->Unit(benchmark::kMillisecond);
+    return true;
+}();
 
 BENCHMARK(BM_PngEncodeBefore)->Iterations(2000);
 BENCHMARK(BM_PngEncodeAfter)->Iterations(2000);
@@ -241,9 +311,7 @@ BENCHMARK(BM_PngFileBefore)->Iterations(2000);
 BENCHMARK(BM_PngFileAfter)->Iterations(2000);
 BENCHMARK(BM_PngEncodeBefore)->Iterations(10000);
 BENCHMARK(BM_PngEncodeAfter)->Iterations(10000);
-BENCHMARK(BM_Gif)->Iterations(10000);
-BENCHMARK_CAPTURE(BM_GifRecording, threebody_2000, THREEBODY_PROGRAM, "2000:32")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GifRecording, threebody_30000, THREEBODY_PROGRAM, "30000:32")->Iterations(1)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_GifRecording, gallery_300, GALLERY_PROGRAM, "300:32")->Iterations(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_GifThreebody)->Iterations(10000);
+BENCHMARK(BM_GifGallery)->Iterations(500);
 
 }  // namespace

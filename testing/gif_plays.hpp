@@ -15,14 +15,17 @@ struct PlayedFrame {
     std::vector<Colour> colours;
 };
 
-// The movie plays the frames: an image per tick (pc::GifStartsTick), each
-// starting at its tick's centisecond of the clock and showing the frame on
-// the screen then, the last one the last frame (so the movie ends as the run
-// did), each lasting 2 cs at least, the delays adding up to end_ms.
-// `parts`: images beyond one per tick. Google Test failures.
+// The movie plays the frames in time: at each tick (pc::GifStartsTick), in
+// centiseconds of the clock, the image playing shows the frame on the screen
+// then (at the last tick the last frame, so the movie ends as the run did);
+// an image starts at a tick whose colours differ from the image before (a
+// still screen is one image), each lasts 2 cs at least, and the delays add
+// up to end_ms. `parts`: images between ticks, which repeat the image before
+// (a pause longer than a delay holds). Google Test failures.
 void ExpectGifPlays(const GifMovie& movie, const std::vector<PlayedFrame>& frames, std::uint64_t end_ms,
                     std::size_t parts = 0);
-// The frames' ends that start a tick, in ms, and the frame on the screen
-// at image `i` of a movie that plays them (the ticks' images, as above).
+// The frames' ends that start a tick, in ms; whether image `i` of a movie
+// that plays them starts at a tick; and the frame on the screen at its start.
 std::vector<std::uint64_t> GifTicks(const std::vector<PlayedFrame>& frames);
+bool GifImageStartsTick(const GifMovie& movie, const std::vector<PlayedFrame>& frames, std::size_t i);
 const PlayedFrame& GifImageFrame(const GifMovie& movie, const std::vector<PlayedFrame>& frames, std::size_t i);

@@ -1,6 +1,6 @@
 // The animated GIF recording played back as a browser plays it: at every
-// tick the image is the screen that stood then, in the colours of its DAC,
-// for the time until the next tick.
+// tick the image playing is the screen that stood then, in the colours of
+// its DAC.
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
@@ -110,16 +110,19 @@ std::array<int, 4> ChangedRect(const Shown& a, const Shown& b)
 }
 
 // The movie plays the frames (ExpectGifPlays), and as the writer writes
-// them: the first DAC's colours in the global table, each image drawing
-// just the rectangle whose colours changed, the first all of it.
+// them: the first screen's colours in the global table, each image that
+// starts at a tick drawing just the rectangle whose colours changed, the
+// first all of it. `parts`: images that draw nothing, carrying on a pause
+// longer than a delay holds.
 void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const GifMovie& movie, std::size_t parts = 0)
 {
     ASSERT_EQ(movie.width, W);
     ASSERT_EQ(movie.height, H);
     EXPECT_TRUE(movie.loops_forever);
-    for (const Colour& c : Colours(frames.front().dac))
-        EXPECT_NE(std::find(movie.global_table.begin(), movie.global_table.end(), c), movie.global_table.end())
-            << "the first DAC's colours";
+    const std::vector<Colour> first = Colours(frames.front().dac);
+    for (Byte p : frames.front().pixels)
+        EXPECT_NE(std::find(movie.global_table.begin(), movie.global_table.end(), first[p]), movie.global_table.end())
+            << "the first screen's colours";
     const std::vector<PlayedFrame> played = Played(frames);
     ExpectGifPlays(movie, played, end_ms, parts);
     if (testing::Test::HasFatalFailure()) return;
@@ -127,8 +130,13 @@ void ExpectPlays(const std::vector<Shown>& frames, std::uint64_t end_ms, const G
     for (std::size_t i = 0; i < movie.images.size(); ++i) {
         SCOPED_TRACE("image " + std::to_string(i));
         const GifStill& still = movie.images[i];
-        const Shown& on = frames[std::size_t(&GifImageFrame(movie, played, i) - played.data())];
         const std::array<int, 4> rect{still.left, still.top, still.width, still.height};
+        if (!GifImageStartsTick(movie, played, i)) {
+            ASSERT_TRUE(before) << "the first image starts at the first tick";
+            EXPECT_EQ(rect, (std::array<int, 4>{0, 0, 1, 1})) << "an image between ticks draws nothing";
+            continue;
+        }
+        const Shown& on = frames[std::size_t(&GifImageFrame(movie, played, i) - played.data())];
         if (before) {
             EXPECT_EQ(rect, ChangedRect(*before, on)) << "just what changed";
         } else {
@@ -169,6 +177,12 @@ void Fill(std::vector<Byte>& p, int left, int top, int width, int height, Byte i
 }
 
 void Box(std::vector<Byte>& p) { Fill(p, 10, 30, 11, 11, 5); }
+// The box in the colours of Box through the DAC turned by one (Cycled).
+void BoxTurned(std::vector<Byte>& p)
+{
+    std::fill(p.begin(), p.end(), Byte(255));
+    Fill(p, 10, 30, 11, 11, 4);
+}
 void BoxAndCorners(std::vector<Byte>& p)
 {
     Box(p);
@@ -206,15 +220,16 @@ const Dac Grey = Ramp(0), Cycled = Ramp(1);
 const Shown Pictures[] = {
     Picture(Grey, Black),      Picture(Grey, Box),       Picture(Grey, BoxAndCorners), Picture(Grey, EveryIndex),
     Picture(Grey, EveryIndexMoved), Picture(Cycled, Box), Picture(Cycled, BoxAndCorners), Picture(Grey, Noise),
-    Picture(White(), Box),
+    Picture(White(), Box),     Picture(Cycled, BoxTurned),
 };
-enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen, AllWhite };
+enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen, AllWhite,
+       SameBox };
 
 struct Case {
     const char* what;
     std::vector<std::pair<std::uint64_t, int>> frames;  // end in ms, picture
     std::uint64_t end_ms;
-    std::size_t parts = 0;
+    std::size_t parts = 0;  // images that draw nothing
 };
 
 TEST(GifRecording, PlaysTheFramesAtTheirTicks)
@@ -231,7 +246,9 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
         {"a long pause is one image", {{0, WithBox}, {5, WithCorners}, {3000, BlackScreen}, {3004, WithBox}, {3030, WithCorners}}, 4000},
         {"a pause longer than 655.35 s goes on in an image that draws nothing",
          {{0, WithBox}, {700000, WithCorners}}, 700100, 1},
-        {"nothing changes: the delays alone", {{0, WithBox}, {20, WithBox}, {40, WithBox}, {60, WithBox}}, 80},
+        {"nothing changes: one image for the whole run", {{0, WithBox}, {20, WithBox}, {40, WithBox}, {60, WithBox}}, 80},
+        {"the same colours again, through another DAC: the image goes on",
+         {{0, WithBox}, {20, SameBox}, {40, WithBox}, {60, WithCorners}, {85, SameBox}}, 100},
         {"one frame: 2 cs at least", {{0, WithCorners}}, 0},
         {"a late start: centiseconds of the clock, not of the ticks' distances",
          {{1239, WithBox}, {1244, WithCorners}, {1262, BlackScreen}, {1270, WithBox}, {1285, WithCorners}}, 1300},
@@ -255,25 +272,41 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
 }
 
 // The tables an image's colours need and no larger: the global one while it
-// holds them (a turned DAC has the same colours), else a local one.
+// holds them (a turned DAC has the same colours) and its codes are no longer,
+// else a local one. The
+// global table takes the colours of the images until the file's first bytes
+// are written (a noisy first screen: at once).
 TEST(GifRecording, ColoursComeInTheSmallestTableThatHoldsThem)
 {
-    std::vector<Shown> frames;
-    for (int picture : {WithBox, BoxCycled, AllWhite, WithCorners}) {
-        frames.push_back(Pictures[picture]);
-        frames.back().clock_ms = 20 * frames.size();
-    }
-    const GifMovie movie = RecordAndPlay(frames, 100);
-    ASSERT_EQ(movie.images.size(), 4u);
-    const struct {
+    struct Expected {
+        int picture;
         bool local;
         int size;
-    } expected[] = {{false, 256}, {false, 256}, {true, 2}, {false, 256}};
-    for (std::size_t i = 0; i < 4; ++i) {
-        SCOPED_TRACE("image " + std::to_string(i));
-        EXPECT_EQ(movie.images[i].local_table, expected[i].local);
-        EXPECT_EQ(movie.images[i].table_size, expected[i].size);
-        EXPECT_EQ(Differences(movie.images[i], frames[i]), 0);
+    };
+    const struct {
+        const char* what;
+        std::vector<Expected> images;
+    } cases[] = {
+        {"a new colour while the table is open: in the global table",
+         {{WithCorners, false, 8}, {SameBox, false, 8}, {AllWhite, false, 8}, {WithBox, false, 8}}},
+        {"a new colour once the file is begun: in a local table",
+         {{NoiseScreen, false, 256}, {AllWhite, true, 2}, {WithBox, true, 4}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<Shown> frames;
+        for (const Expected& e : c.images) {
+            frames.push_back(Pictures[e.picture]);
+            frames.back().clock_ms = 20 * frames.size();
+        }
+        const GifMovie movie = RecordAndPlay(frames, 20 * frames.size() + 20);
+        ASSERT_EQ(movie.images.size(), c.images.size());
+        for (std::size_t i = 0; i < c.images.size(); ++i) {
+            SCOPED_TRACE("image " + std::to_string(i));
+            EXPECT_EQ(movie.images[i].local_table, c.images[i].local);
+            EXPECT_EQ(movie.images[i].table_size, c.images[i].size);
+            EXPECT_EQ(Differences(movie.images[i], frames[i]), 0);
+        }
     }
 }
 

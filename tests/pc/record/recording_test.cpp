@@ -140,7 +140,9 @@ TEST(Recording, AnInterruptedRunLeavesAWholeGifOrNone)
         GifMovie movie;
         std::string error;
         ASSERT_TRUE(ReadGif(Bytes(run.folder + "/run.gif"), movie, error)) << error;
-        EXPECT_GE(movie.images.size(), 12u + 1) << "an image a tick, and the beep";
+        long played_cs = 0;
+        for (const GifStill& image : movie.images) played_cs += image.delay_cs;
+        EXPECT_GE(played_cs, 12 * 2) << "the ticks so far, in time";
     }
 }
 

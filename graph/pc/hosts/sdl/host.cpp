@@ -115,6 +115,7 @@ void ShowFrame(const Frame& frame)
     std::memcpy(p.pixels, frame.Pixels(), sizeof p.pixels);
     std::memcpy(p.dac, frame.dac, sizeof p.dac);
     sdl.frames.Publish();
+    if (sdl.idle.exchange(false)) WakeVideo();
 }
 
 void Mode(Byte mode, const Frame& screen)

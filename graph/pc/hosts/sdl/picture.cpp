@@ -7,6 +7,13 @@
 // picture is scaled here straight into the window's own surface, which the
 // X server takes as one shared-memory image: a row of the window is
 // computed once and repeated for the rows that show the same screen row.
+// An X server that offers no direct rendering (neither DRI3 nor DRI2: Xvfb,
+// VNC, remote X) has its GL drawn by the CPU: the window's surface is taken
+// at once, without making a GL context to ask (which doubles the start and
+// costs some 70 MiB).
+#include <dlfcn.h>
+
+#include <cstdlib>
 #include <cstring>
 #include <vector>
 
@@ -34,6 +41,22 @@ bool DrawnByCpu(SDL_Renderer* r)
     const auto get = reinterpret_cast<GetString>(SDL_GL_GetProcAddress("glGetString"));
     const char* name = get ? reinterpret_cast<const char*>(get(GlRenderer)) : nullptr;
     return name && (std::strstr(name, "llvmpipe") || std::strstr(name, "softpipe") || std::strstr(name, "swrast"));
+}
+
+// Whether the X server of the window offers direct rendering; true when it
+// cannot be asked (not X, or no Xlib to ask with).
+bool MayRenderDirectly()
+{
+    if (!sdl.x_display) return true;
+    void* xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL | RTLD_NOLOAD);
+    if (!xlib) return true;
+    using QueryExtension = int (*)(void*, const char*, int*, int*, int*);
+    const auto query = reinterpret_cast<QueryExtension>(dlsym(xlib, "XQueryExtension"));
+    int opcode = 0, event = 0, error = 0;
+    const bool direct =
+        !query || query(sdl.x_display, "DRI3", &opcode, &event, &error) || query(sdl.x_display, "DRI2", &opcode, &event, &error);
+    dlclose(xlib);
+    return direct;
 }
 
 bool OpenTexture(SDL_Window* window, std::string& error)
@@ -91,7 +114,8 @@ void DrawSurface(SDL_Window* window, const Picture& p)
 bool OpenPicture(SDL_Window* window, bool integer, std::string& error)
 {
     sdl.integer_scale = integer;
-    renderer = SDL_CreateRenderer(window, -1, 0);
+    const char* chosen = std::getenv("SDL_RENDER_DRIVER");
+    if ((chosen && *chosen) || MayRenderDirectly()) renderer = SDL_CreateRenderer(window, -1, 0);
     if (renderer && !DrawnByCpu(renderer)) return OpenTexture(window, error);
     if (renderer) SDL_DestroyRenderer(renderer);
     renderer = nullptr;

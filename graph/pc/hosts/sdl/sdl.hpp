@@ -20,6 +20,7 @@
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/present/frames.hpp"
 #include "graph/pc/present/pace.hpp"
+#include "graph/pc/present/square_wave.hpp"
 
 namespace pc {
 
@@ -119,6 +120,15 @@ void LoseDisplay(const char* reason);
 void OpenSpeaker();
 void CloseSpeaker();
 void SpeakerTone(unsigned hz);  // any thread; 0 for silence
+// On the video thread once the window shows: ends the audio subsystem when
+// no device was opened.
+void QuitUnusedAudio();
+
+// --- the video thread (video.cpp) ----------------------------------------
+
+// Any thread: the video thread looks at what changed (a frame after `idle`,
+// a window to show, a present asked for, the stop).
+void WakeVideo();
 
 // --- all the host's state, one object --------------------------------------
 
@@ -139,11 +149,16 @@ struct SdlState {
     std::thread thread;
     bool integer_scale = false;
     std::mutex lock;
-    std::condition_variable to_video, to_program;
+    std::condition_variable to_program;
     bool opened = false, open_done = false, finished = false;
     std::string open_error;
     bool want_shown = false, stop = false;
     long long present_asked = 0, present_done = 0;
+    // The video thread waits in SDL for the window's events; the program's
+    // thread wakes it with an event of this type (WakeVideo), and after a
+    // frame only when it waits for one (`idle`).
+    Uint32 wake_event = 0;
+    std::atomic<bool> idle{false};
     // The video thread's own.
     WindowState w;
     long long interval = 1000000000LL / 60;
@@ -169,10 +184,10 @@ struct SdlState {
     // speaker.cpp: the wave keeps its phase across calls and changes of
     // pitch; its amplitude ramps over about 2 ms, so starts and stops do not click.
     SDL_AudioDeviceID audio = 0;
+    bool audio_unused = false;  // the audio subsystem is up without a device
     int sample_rate = 48000;
     std::atomic<unsigned> tone_hz{0};
-    double phase = 0, gain = 0;
-    unsigned playing_hz = 0;
+    SquareWave wave;
 };
 extern SdlState sdl;
 

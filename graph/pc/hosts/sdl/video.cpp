@@ -2,7 +2,8 @@
 // the picture), at the lowest scheduling class, so that whatever a present
 // costs, it only ever takes time the program does not want. It opens the
 // window, shows the newest frame at most once a display interval and takes
-// the window's events every few milliseconds.
+// the window's events as they come: between presents it waits in SDL, for
+// an event or the next present's time, and not at all while no frame waits.
 #include <pthread.h>
 #include <sched.h>
 #include <signal.h>
@@ -25,16 +26,22 @@ namespace pc {
 
 namespace {
 
-constexpr long long EventsEvery = 4000000;  // ns
+constexpr long long Never = std::numeric_limits<long long>::max();
 
 WindowState& w = sdl.w;
 
-void Wait(std::unique_lock<std::mutex>& l, long long until_ns)
+// Takes the window's events until `until_ns` (Never: until one comes), or
+// at once those there are.
+void TakeEvents(long long until_ns)
 {
-    const auto until = std::chrono::steady_clock::time_point(std::chrono::nanoseconds(until_ns));
-    sdl.to_video.wait_until(l, until, [] {
-        return sdl.stop || sdl.present_asked != sdl.present_done || (sdl.want_shown && !w.closed) != w.shown;
-    });
+    SDL_Event e;
+    const long long left = until_ns - NowNs();
+    if (left > 0) {
+        const int ms = until_ns == Never ? -1 : int(std::min<long long>((left + 999999) / 1000000, 1000000));
+        if (!SDL_WaitEventTimeout(&e, ms)) return;
+        HandleEvent(e, w);
+    }
+    while (!DisplayLost() && SDL_PollEvent(&e)) HandleEvent(e, w);
 }
 
 // A real display only: SDL would otherwise settle for an offscreen driver
@@ -107,6 +114,7 @@ bool Open(std::string& error)
     if (SDL_GetCurrentDisplayMode(display < 0 ? 0 : display, &mode) == 0 && mode.refresh_rate > 0)
         sdl.interval = 1000000000LL / mode.refresh_rate;
     WatchWindow(w.window);
+    sdl.wake_event = SDL_RegisterEvents(1);
     SDL_StartTextInput();
     no_bus_started.reset();
     OpenSpeaker();
@@ -116,15 +124,10 @@ bool Open(std::string& error)
 // Until the program's thread stops it or the display goes away.
 void Run()
 {
-    long long last_present = NowNs() - sdl.interval, next_events = 0;
+    long long last_present = NowNs() - sdl.interval;
     bool waiting = false;  // a frame taken and not yet shown
     for (;;) {
-        long long now = NowNs();
-        if (now >= next_events) {
-            SDL_Event e;
-            while (!DisplayLost() && SDL_PollEvent(&e)) HandleEvent(e, w);
-            next_events = now + EventsEvery;
-        }
+        TakeEvents(0);
         if (DisplayLost()) return;
         bool show;
         long long asked;
@@ -142,8 +145,16 @@ void Run()
             HideWindow(w);
         }
         waiting = sdl.frames.Take() || waiting;
-        now = NowNs();
-        const VideoStep step = PlanVideo(now, waiting && w.shown, last_present, sdl.interval, next_events);
+        if (!waiting) {
+            // Woken by the next frame; one published meanwhile is taken now.
+            sdl.idle.store(true);
+            if (sdl.frames.Take()) {
+                sdl.idle.store(false);
+                waiting = true;
+            }
+        }
+        const long long now = NowNs();
+        const VideoStep step = PlanVideo(now, waiting && w.shown, last_present, sdl.interval, Never);
         const bool asked_now = asked != sdl.present_done;
         if (step.present || asked_now || (w.redraw && w.shown)) {
             DrawPicture(w.window, sdl.frames.Front());
@@ -156,10 +167,10 @@ void Run()
                 sdl.present_done = asked;
             }
             sdl.to_program.notify_all();
+            if (w.shown) QuitUnusedAudio();
             continue;
         }
-        std::unique_lock l(sdl.lock);
-        Wait(l, step.wake);
+        TakeEvents(step.wake);
     }
 }
 
@@ -215,6 +226,15 @@ bool AwaitVideo(Done done, long long timeout_ns)
 
 }  // namespace
 
+void WakeVideo()
+{
+    // A wake-up goes through the X connection: none once it is lost.
+    if (DisplayLost()) return;
+    SDL_Event e{};
+    e.type = sdl.wake_event;
+    if (sdl.wake_event != 0 && sdl.wake_event != Uint32(-1)) SDL_PushEvent(&e);
+}
+
 bool StartVideo(const Settings& settings, std::string& error)
 {
     sdl.integer_scale = settings.integer_scale;
@@ -248,7 +268,7 @@ void ShowWindow(bool show)
         std::lock_guard l(sdl.lock);
         sdl.want_shown = show;
     }
-    sdl.to_video.notify_all();
+    WakeVideo();
 }
 
 void PresentNow()
@@ -258,7 +278,7 @@ void PresentNow()
         std::lock_guard l(sdl.lock);
         asked = ++sdl.present_asked;
     }
-    sdl.to_video.notify_all();
+    WakeVideo();
     AwaitVideo([asked] { return sdl.present_done >= asked; }, 1000000000LL);
 }
 
@@ -269,7 +289,7 @@ void StopVideo()
         std::lock_guard l(sdl.lock);
         sdl.stop = true;
     }
-    sdl.to_video.notify_all();
+    WakeVideo();
     if (AwaitVideo([] { return sdl.finished; }, 2000000000LL)) sdl.thread.join();
     else sdl.thread.detach();  // stuck in a display that went away: the process ends around it
 }

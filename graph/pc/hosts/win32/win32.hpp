@@ -22,6 +22,7 @@
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/present/frames.hpp"
 #include "graph/pc/present/pace.hpp"
+#include "graph/pc/present/square_wave.hpp"
 
 namespace pc {
 
@@ -118,8 +119,7 @@ struct Win32State {
     std::thread audio_thread;
     std::atomic<bool> audio_stop{false};
     std::atomic<unsigned> tone_hz{0};
-    double phase = 0, gain = 0;
-    unsigned playing_hz = 0;
+    SquareWave wave;
 };
 extern Win32State win;
 

@@ -1,12 +1,17 @@
 // GIF written byte by byte with its own LZW. A recording is the screen
-// descriptor with the first image's DAC colours as the global table (those on
-// the screen first, most used first), the loop extension, then per image a
+// descriptor with the global table, the loop extension, then per image a
 // graphic control extension (delay, transparent index, "do not dispose") and
 // the rectangle whose colours changed since the image before: in the global
-// table, or a local table of just the changed colours where that is smaller;
-// its LZW code size the fewest bits its indexes need. A pixel that keeps its
+// table, or a local table of just the changed colours where that is smaller.
+// The global table is the first image's colours, most used first, and the
+// new colours of the images after it until the file's first 64 KiB are
+// written (the header waits with them): a program's colours as they come,
+// in the fewest bits that hold them. An image's LZW code size is the fewest
+// bits its indexes need, and it is held until an image with other colours
+// ends it (its delay then known), so a still screen is one image. A pixel that keeps its
 // colour may be written as the transparent index or as its colour, whichever
-// makes the longer string; of the two ways to prefer, the smaller image.
+// makes the longer string; with few indexes, of the two ways to prefer, the
+// smaller image.
 #include "graph/pc/record/gif/gif.hpp"
 
 #include <algorithm>
@@ -24,6 +29,8 @@ constexpr int Width = ScreenWidth, Height = ScreenHeight;
 constexpr std::size_t ScreenBytes = std::size_t(Width) * std::size_t(Height);
 constexpr std::uint64_t MaxDelayCs = 65535;  // the delay field's 16 bits
 constexpr std::size_t FlushBytes = 1 << 16;
+constexpr std::size_t HeldDelayAt = 4;  // an image's delay: in its graphic control extension, bytes 4 and 5
+constexpr int FewBits = 4;  // indexes of at most this many bits: cheap to encode, and tried every way
 
 using Rgb = std::uint32_t;  // 0xRRGGBB, each component through Rgb8
 
@@ -94,7 +101,7 @@ public:
         out.push_back(0);
         clear_ = 1u << min_bits;
         min_bits_ = min_bits;
-        direct_ = min_bits <= 4;
+        direct_ = min_bits <= FewBits;
         Reset();
         Emit(clear_);
         wanted_ = wanted;
@@ -114,22 +121,11 @@ public:
             }
             Match m = Longest(first, at);
             if (m.length > 1 && !direct_) {
-                // One step of look-ahead: a shorter string here, when the
-                // string after it reaches further. Only for many indexes,
-                // where strings are short and the look-ahead cheap.
-                unsigned code = m.code;
-                std::size_t best_k = m.length, best_reach = m.length + Greedy(at + m.length);
-                unsigned best_code = code;
-                for (std::size_t k = m.length - 1; k >= 1 && k + LookAhead >= m.length; --k) {
-                    code = parent_[code];
-                    const std::size_t reach = k + Greedy(at + k);
-                    if (reach > best_reach) {
-                        best_reach = reach;
-                        best_k = k;
-                        best_code = code;
-                    }
-                }
-                m = {best_code, best_k};
+                // One step of look-ahead: the string one shorter, when the
+                // string after it reaches further. Only for many indexes:
+                // with few, and with more steps, the files come out larger.
+                const std::size_t reach = m.length + Greedy(at + m.length);
+                if (m.length - 1 + Greedy(at + m.length - 1) > reach) m = {parent_[m.code], m.length - 1};
             }
             prefix = int(m.code);
             at += m.length;
@@ -145,7 +141,6 @@ public:
     }
 
 private:
-    static constexpr std::size_t LookAhead = 16;  // shorter strings tried at most
     static constexpr unsigned MaxCodes = 4096;  // every 12-bit code; the decoder, a code behind, adds no 4097th
     static constexpr unsigned Slots = 1 << 13;  // twice the codes: short probes
 
@@ -311,7 +306,11 @@ struct Rect {
 
 struct GifRecording {
     Sink sink;
-    bool begun = false;         // the screen descriptor is written
+    bool begun = false;         // the first image is encoded
+    // Until the first bytes go to the file (FlushBytes), the header waits and
+    // the global table takes the new colours of the images.
+    bool table_open = true;
+    int global_top = 0;  // the largest index of the global table an image uses
     bool pending = false;       // an image waits for its delay, known at the next tick
     std::uint64_t tick = 0;     // the pending image's start, ms of the program's clock
     Byte next[ScreenBytes];     // the pending image
@@ -321,16 +320,20 @@ struct GifRecording {
     bool later = false;
     Byte latest[ScreenBytes];
     DacTable latest_dac;
-    // What a player shows after the images written so far, as indexes of its
-    // DAC: the screen of the last image written, in its colours.
+    // The last image encoded, its delay not yet known (empty before the
+    // first): it lasts until an image with other colours, at a later tick.
+    std::vector<Byte> held;
+    std::uint64_t held_ms = 0;  // its start, ms of the program's clock
+    // What a player shows after the images so far, as indexes of its DAC:
+    // the screen of the held image, in its colours.
     Byte shown[ScreenBytes];
     DacTable shown_dac;
     Table global;
     Lzw lzw;
-    bool shown_valid = false;  // an image is written
+    bool shown_valid = false;  // an image is held
     Byte wanted[ScreenBytes], alternative[ScreenBytes];
     bool kept[ScreenBytes];   // the rectangle's pixels, row after row: true where the colour stays
-    std::vector<Byte> image, trial, best;  // the bytes for the fd; two ways to encode an image
+    std::vector<Byte> trial;  // another way to encode the image
 };
 
 namespace {
@@ -413,9 +416,8 @@ Rect Changed(const Byte* now, const Rgb* now_lut, const Byte* before, const Rgb*
     return {left, top, right - left + 1, bottom - top + 1};
 }
 
-// Builds the global table from the first image: its colours by how many
-// pixels show them, most first (small indexes, short codes), then the rest
-// of its DAC's colours.
+// Starts the global table with the first image's colours by how many pixels
+// show them, most first (small indexes, short codes).
 void BuildGlobal(Table& global, const Byte* pixels, const Rgb* lut)
 {
     long uses[256] = {};
@@ -424,9 +426,34 @@ void BuildGlobal(Table& global, const Byte* pixels, const Rgb* lut)
     for (int i = 0; i < 256; ++i) order[i] = i;
     std::stable_sort(order, order + 256, [&](int a, int b) { return uses[a] > uses[b]; });
     for (int i : order)
-        if (global.Find(lut[i]) < 0) global.Add(lut[i]);
-    // A free index for the pixels not drawn, when the table is not full.
+        if (uses[i] > 0 && global.Find(lut[i]) < 0) global.Add(lut[i]);
     global.bits = TableBits(std::min(256, global.count + 1));
+}
+
+// The global table is complete: the header goes before the images held,
+// the table in the fewest bits that hold its colours and the indexes the
+// images so far use (a free one for the pixels not drawn, if any took it),
+// its other entries more of the current DAC's colours.
+void CloseTable(GifRecording& g)
+{
+    g.global.bits = TableBits(std::max(g.global.count, g.global_top + 1));
+    Rgb lut[256];
+    Colours(g.shown_dac, lut);
+    for (int i = 0; i < 256 && g.global.count < 1 << g.global.bits; ++i)
+        if (g.global.Find(lut[i]) < 0) g.global.Add(lut[i]);
+    std::vector<Byte> header;
+    Begin(header, g.global, true);
+    g.sink.bytes.insert(g.sink.bytes.begin(), header.begin(), header.end());
+    g.table_open = false;
+}
+
+// Passes the bytes on to the file in large pieces; while the file's first
+// bytes are still held, the table stays open.
+bool Pass(GifRecording& g)
+{
+    if (g.sink.bytes.size() < FlushBytes) return true;
+    if (g.table_open) CloseTable(g);
+    return MaybeFlush(g.sink);
 }
 
 // An image to write: the rectangle of the pending frame, its DAC's colours,
@@ -436,7 +463,6 @@ struct Image {
     const Rgb* lut;
     const bool* changed_uses;
     const bool* kept_uses;
-    std::uint64_t delay_cs;
 };
 
 // The code bits a local table of the changed colours needs.
@@ -462,10 +488,16 @@ int PutImage(GifRecording& g, const Image& image, bool global, bool colours_firs
     int local_count = 0;
     int table_size = 1 << g.global.bits;
     if (global) {
+        // While it is open, the global table takes the colours it lacks.
         for (int i = 0; i < 256; ++i) {
             index[i] = g.global.Find(lut[i]);
-            if (image.changed_uses[i] && index[i] < 0) return -1;
+            if (!image.changed_uses[i] || index[i] >= 0) continue;
+            if (!g.table_open || g.global.count == 256) return -1;
+            index[i] = g.global.count;
+            g.global.Add(lut[i]);
+            g.global.bits = TableBits(std::min(256, g.global.count + 1));
         }
+        table_size = 1 << g.global.bits;
     } else {
         // The changed pixels' colours, then the kept pixels' ones in what the
         // table has left, but one entry for the transparent index.
@@ -505,6 +537,7 @@ int PutImage(GifRecording& g, const Image& image, bool global, bool colours_firs
         for (int i = 0; i < 256; ++i)
             if (image.kept_uses[i]) top_index = std::max(top_index, index[i]);
     top_index = std::max(top_index, transparent);
+    if (global) g.global_top = std::max(g.global_top, top_index);
     const int min_bits = std::max(2, TableBits(top_index + 1));
     const int limit = 1 << min_bits;
     std::size_t n = 0;
@@ -521,88 +554,93 @@ int PutImage(GifRecording& g, const Image& image, bool global, bool colours_firs
             }
         }
     }
-    PutControl(out, image.delay_cs, transparent);
+    PutControl(out, 0, transparent);  // the delay, once known: Release
     PutDescriptor(out, rect, global ? nullptr : local, local_count, TableBits(table_size));
     g.lzw.Encode(g.wanted, g.alternative, n, min_bits, out);
     return min_bits;
 }
 
-// Writes the pending image, shown for `delay_cs`.
-bool WritePending(GifRecording& g, std::uint64_t delay_cs)
+// Writes the held image, shown for `delay_cs`, to the sink. A pause longer
+// than the delay field holds goes on in images that draw nothing; each part
+// stays at least 2 cs.
+bool Release(GifRecording& g, std::uint64_t delay_cs)
 {
-    std::vector<Byte>& out = g.image;
-    out.clear();
+    auto part = [](std::uint64_t cs) { return cs > MaxDelayCs ? std::min(MaxDelayCs, cs - 2) : cs; };
+    std::uint64_t delay = part(delay_cs);
+    g.held[HeldDelayAt] = Byte(delay & 255);
+    g.held[HeldDelayAt + 1] = Byte(delay >> 8);
+    g.sink.bytes.insert(g.sink.bytes.end(), g.held.begin(), g.held.end());
+    g.held.clear();
+    for (std::uint64_t left = delay_cs - delay; left > 0; left -= delay) {
+        delay = part(left);
+        PutNothing(g.sink.bytes, g.lzw, delay);
+    }
+    return Pass(g);
+}
+
+// The frame held since the tick is the screen from then on. Unless its
+// colours are those of the held image (which then goes on), the held image
+// is written, lasting until this tick, and this one is encoded and held.
+bool Settle(GifRecording& g)
+{
     Rgb lut[256], shown_lut[256];
     Colours(g.next_dac, lut);
     Colours(g.shown_dac, shown_lut);
     Rect rect{0, 0, Width, Height};
-    bool draws = true, first = !g.begun;
+    const bool first = !g.begun;
     if (first) {
         BuildGlobal(g.global, g.next, lut);
-        Begin(out, g.global, true);
         g.begun = true;
     } else {
         rect = Changed(g.next, lut, g.shown, shown_lut, std::memcmp(g.next_dac, g.shown_dac, sizeof(DacTable)) == 0);
-        draws = rect.width > 0;
+        if (rect.width == 0) return true;
     }
-    // A pause longer than the delay field holds goes on in images that draw
-    // nothing; each part stays at least 2 cs.
-    auto part = [](std::uint64_t cs) { return cs > MaxDelayCs ? std::min(MaxDelayCs, cs - 2) : cs; };
-    std::uint64_t delay = part(delay_cs);
-    if (!draws) {
-        PutNothing(out, g.lzw, delay);
-    } else {
-        // Which pixels keep their colour, and which DAC indexes the others use.
-        bool changed_uses[256] = {}, kept_uses[256] = {};
-        // Runs of equal indexes with the kept pixels as one index, and as
-        // their colours: the second way is tried only when it has no more.
-        std::size_t n = 0;
-        long runs_transparent = 0, runs_colours = 0;
-        int last_transparent = -1, last_colour = -1;
-        for (int y = rect.top; y < rect.top + rect.height; ++y) {
-            const std::size_t at = std::size_t(y) * Width + std::size_t(rect.left);
-            for (int x = 0; x < rect.width; ++x, ++n) {
-                const Byte p = g.next[at + x];
-                const bool kept = !first && lut[p] == shown_lut[g.shown[at + x]];
-                g.kept[n] = kept;
-                (kept ? kept_uses : changed_uses)[p] = true;
-                const int t = kept ? 256 : p;
-                runs_transparent += t != last_transparent;
-                runs_colours += p != last_colour;
-                last_transparent = t;
-                last_colour = p;
-            }
+    if (!g.held.empty() && !Release(g, GifDelayCs(g.held_ms, g.tick))) return false;
+    // Which pixels keep their colour, and which DAC indexes the others use.
+    bool changed_uses[256] = {}, kept_uses[256] = {};
+    // Runs of equal indexes with the kept pixels as one index, and as
+    // their colours: the second way is tried only when it has no more.
+    std::size_t n = 0;
+    long runs_transparent = 0, runs_colours = 0;
+    int last_transparent = -1, last_colour = -1;
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+        const std::size_t at = std::size_t(y) * Width + std::size_t(rect.left);
+        for (int x = 0; x < rect.width; ++x, ++n) {
+            const Byte p = g.next[at + x];
+            const bool kept = !first && lut[p] == shown_lut[g.shown[at + x]];
+            g.kept[n] = kept;
+            (kept ? kept_uses : changed_uses)[p] = true;
+            const int t = kept ? 256 : p;
+            runs_transparent += t != last_transparent;
+            runs_colours += p != last_colour;
+            last_transparent = t;
+            last_colour = p;
         }
-        const Image image{rect, lut, changed_uses, kept_uses, delay};
-        // The global table when it holds the changed colours; a local table
-        // of just those colours when its codes are shorter. The kept pixels
-        // as the transparent index where that goes on a string, else as their
-        // colours; or the other way round. The smallest of these.
-        g.best.clear();
-        int global_bits = -1;
-        for (bool global : {true, false}) {
-            if (!global && global_bits >= 0 && LocalBits(image) >= global_bits) break;
-            for (bool colours_first : {false, true}) {
-                if (colours_first && runs_colours > runs_transparent) break;
-                g.trial.clear();
-                const int bits = PutImage(g, image, global, colours_first, g.trial);
-                if (bits < 0) break;
-                if (global) global_bits = bits;
-                if (g.best.empty() || g.trial.size() < g.best.size()) std::swap(g.best, g.trial);
-                if (first) break;
-            }
+    }
+    const Image image{rect, lut, changed_uses, kept_uses};
+    // The global table when it holds the changed colours; a local table
+    // of just those colours when its codes are shorter. The kept pixels
+    // as the transparent index where that goes on a string, else as their
+    // colours; with few indexes also the other way round. The smallest of these.
+    g.held.clear();
+    int global_bits = -1;
+    for (bool global : {true, false}) {
+        if (!global && global_bits >= 0 && LocalBits(image) >= global_bits) break;
+        for (bool colours_first : {false, true}) {
+            if (colours_first && runs_colours > runs_transparent) break;
+            g.trial.clear();
+            const int bits = PutImage(g, image, global, colours_first, g.trial);
+            if (bits < 0) break;
+            if (global) global_bits = bits;
+            if (g.held.empty() || g.trial.size() < g.held.size()) std::swap(g.held, g.trial);
+            if (first || bits > FewBits) break;
         }
-        out.insert(out.end(), g.best.begin(), g.best.end());
-        std::memcpy(g.shown, g.next, ScreenBytes);
-        std::memcpy(g.shown_dac, g.next_dac, sizeof(DacTable));
-        g.shown_valid = true;
     }
-    for (std::uint64_t left = delay_cs - delay; left > 0; left -= delay) {
-        delay = part(left);
-        PutNothing(out, g.lzw, delay);
-    }
-    g.sink.bytes.insert(g.sink.bytes.end(), out.begin(), out.end());
-    return MaybeFlush(g.sink);
+    g.held_ms = g.tick;
+    std::memcpy(g.shown, g.next, ScreenBytes);
+    std::memcpy(g.shown_dac, g.next_dac, sizeof(DacTable));
+    g.shown_valid = true;
+    return true;
 }
 
 void Hold(GifRecording& g, const Byte* pixels, const DacTable& dac)
@@ -638,7 +676,7 @@ bool GifFrame(GifRecording* g, const Byte* pixels, const DacTable& dac, std::uin
         }
         return true;
     }
-    if (g->pending && !WritePending(*g, GifDelayCs(g->tick, clock_ms))) {
+    if (g->pending && !Settle(*g)) {
         error = g->sink.error;
         return false;
     }
@@ -662,8 +700,11 @@ bool GifFinish(GifRecording* recording, std::uint64_t end_ms, std::string& error
     // 20 ms between its tick and the last frame to it.
     if (g->later) Hold(*g, g->latest, g->latest_dac);
     const std::uint64_t until = std::max(end_ms, g->tick);
-    if (g->sink.error.empty() && WritePending(*g, std::max<std::uint64_t>(2, GifDelayCs(g->tick, until))))
+    if (g->sink.error.empty() && Settle(*g) &&
+        Release(*g, std::max<std::uint64_t>(2, GifDelayCs(g->held_ms, until)))) {
+        if (g->table_open) CloseTable(*g);
         g->sink.bytes.push_back(0x3B);  // the trailer
+    }
     if (!Flush(g->sink)) {
         error = g->sink.error;
         return false;

@@ -6,8 +6,10 @@
 // Lossless: every image shows the screen's pixels in the colours of its DAC
 // through Rgb8 (a one-image picture keeps the indexes and the DAC as they
 // are; a recording's indexes are those of its own colour tables). Played in
-// real time: an image per tick (below), each the newest whole frame at its
-// tick; a longer pause is one image with its whole delay. The file loops
+// real time: at each tick (below) the image playing is the newest whole frame
+// at that tick; a tick whose screen has the colours of the image before
+// lengthens that image's delay instead of adding one, so a longer pause or a
+// still screen is one image with its whole delay. The file loops
 // forever. Memory stays the same however long the run. Errors are one-line
 // reasons without the file's name, which the caller knows.
 #pragma once
@@ -37,7 +39,8 @@ struct GifRecording;
 
 // Starts a recording into `out`, which the caller opened for writing and
 // closes (or renames) after GifFinish or GifAbandon. Nothing is written
-// before the first image is complete. nullptr with a reason on failure.
+// before the first 64 KiB of the file are complete (or the finish).
+// nullptr with a reason on failure.
 GifRecording* GifStart(Handle out, std::string& error);
 
 // A frame ended at `clock_ms` of the program's clock (ms since its start,
