@@ -225,13 +225,14 @@ TEST_F(Window, TypedKeysReachTheProgram)
     ASSERT_NE(w, 0u);
     const std::string trace = run.folder + "/t";
     ASSERT_TRUE(WaitForFrames(trace, 10));
-    server->Type(w, "F12");
-    ASSERT_TRUE(WaitFor(trace, " keyin 0 134\n"));
-    // The screenshot key and Alt+Enter are the host's, not the program's.
+    // The screenshot key and Alt+Enter are the host's, not the program's:
+    // typed while the animation runs, they would end it were they keys.
     // (Alt+Ctrl+F5 never reaches a client: the X server's keymap takes it
     // to switch consoles.)
     server->Type(w, "ctrl+F5 alt+Return alt+Return");
-    server->Type(w, "shift+a Return Escape");
+    // The first key ends the animation; the others come in one go, inside
+    // the closing beep, and wait in the queue.
+    server->Type(w, "F12 shift+a Return Escape");
     const RunResult end = FinishProgram(run, 5);
     ASSERT_EQ(end.status, 0) << end.err;
     std::string keys;
