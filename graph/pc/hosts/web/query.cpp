@@ -17,7 +17,7 @@
 
 #include "graph/pc/base/nearest.hpp"
 #include "graph/pc/base/quote.hpp"
-#include "graph/pc/core/setting_table.hpp"
+#include "graph/pc/core/host.hpp"
 #include "graph/pc/hosts/web/query.hpp"
 #include "graph/pc/present/present.hpp"
 
