@@ -4,18 +4,21 @@
 # What shows that a package is there, without asking the package manager:
 # "command NAME" (on the PATH), "header PATH" (under an include folder),
 # "pc MODULE" (pkg-config --exists), "lib FILE" (under /usr/lib/TRIPLET, for
-# another architecture's PACKAGE:ARCH); alternatives separated by " | ".
+# another architecture's PACKAGE:ARCH), "file PATH" (that very file);
+# alternatives separated by " | ".
 declare -A PROBES=(
     [g++]="command g++" [cmake]="command cmake" [make]="command make" [pkg-config]="command pkg-config"
     [python3]="command python3" [libsdl2-dev]="pc sdl2 | header SDL2/SDL.h" [zlib1g-dev]="header zlib.h"
     [libgif-dev]="header gif_lib.h" [libpng-dev]="header png.h" [libgtest-dev]="header gtest/gtest.h"
     [libbenchmark-dev]="header benchmark/benchmark.h" [libx11-dev]="header X11/Xlib.h" [xvfb]="command Xvfb"
-    [x11-apps]="command xwd" [xdotool]="command xdotool" [xauth]="command xauth" [chromium]="command chromium"
+    [x11-apps]="command xwd" [x11-utils]="command xwininfo" [xdotool]="command xdotool" [xauth]="command xauth" [chromium]="command chromium"
     [npm]="command npm" [emscripten]="command emcc" [clang]="command clang++"
     [libc++-dev]="header c++/v1/vector" [libc++abi-dev]="header c++/v1/cxxabi.h" [qemu-user]="command qemu-aarch64"
     [g++-aarch64-linux-gnu]="command aarch64-linux-gnu-g++" [g++-i686-linux-gnu]="command i686-linux-gnu-g++"
     [g++-s390x-linux-gnu]="command s390x-linux-gnu-g++" [libchafa-dev]="pc chafa | header chafa/chafa.h"
     [tmux]="command tmux" [xterm]="command xterm"
+    [g++-mingw-w64-x86-64-posix]="command x86_64-w64-mingw32-g++-posix"
+    [libz-mingw-w64-dev]="file /usr/x86_64-w64-mingw32/include/zlib.h" [wine64]="file /usr/lib/wine/wine64"
     [zlib1g-dev:any]="lib libz.a" [libgif-dev:any]="lib libgif.a" [libpng-dev:any]="lib libpng.a"
     [libgtest-dev:any]="lib libgtest.a"
 )
@@ -45,6 +48,7 @@ present() {
                     [ -e "$dir/$what" ] && return 0
                 done ;;
             lib) [ -e "/usr/lib/${TRIPLETS[$arch]:-$arch}/$what" ] && return 0 ;;
+            file) [ -e "$what" ] && return 0 ;;
         esac
     done
     return 1

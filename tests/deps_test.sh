@@ -44,4 +44,16 @@ cp "$work/apt-get" "$work/bin/apt-get"
 run cmake make zlib1g-dev
 check "with apt-get: status 0" "[ $? -eq 0 ]"
 check "with apt-get: make alone installed" "grep -q 'install -y -qq --no-install-recommends make\$' '$work/apt.log'"
+# Every package a script asks for has its probe (a package without one would
+# be taken as missing and installed again on every run).
+unprobed=$(
+    . "$repo/scripts/deps.sh"
+    asked=$(sed -n 's/.*packages+=(\(.*\)).*/\1/p' "$repo/scripts/cross" | tr -d '"' | tr ' ' '\n' | grep -v '[$]' || true)
+    for p in "${BUILD_PACKAGES[@]}" "${TEST_PACKAGES[@]}" "${WINDOWS_PACKAGES[@]}" $asked; do
+        key=$p
+        [[ $p == *:* ]] && key=${p%%:*}:any
+        [ -n "${PROBES[$key]:-}" ] || echo "$p"
+    done
+)
+check "every package asked for has a probe: missing for ${unprobed//$'\n'/ }" "[ -z '$unprobed' ]"
 exit $failed
