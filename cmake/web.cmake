@@ -62,9 +62,9 @@ function(pcgraph_add_web_page target)
   # delay, getch and a kbhit loop suspend the program's stack while the page
   # runs (Asyncify); the atexit handlers run as on a PC when main returns.
   target_link_options(${target} PRIVATE
-    -sASYNCIFY -sASYNCIFY_IMPORTS=['pchost_web_wait']
+    -sASYNCIFY -sASYNCIFY_IMPORTS=['pchost_web_sleep','pchost_web_wait_key']
     -sEXIT_RUNTIME=1 -sENVIRONMENT=web
-    -sEXPORTED_RUNTIME_METHODS=['ENV','FS','ccall'] -sEXPORTED_FUNCTIONS=['_main','_exit']
+    -sEXPORTED_RUNTIME_METHODS=['FS','ccall'] -sEXPORTED_FUNCTIONS=['_main','_exit','_pchost_web_query','_pchost_web_query_names','_pchost_web_scale']
     --js-library ${_calls})
 
   configure_file(${_pages}/page.js ${_folder}/page.js COPYONLY)

@@ -30,31 +30,6 @@ int ExitStatus(int wait_status)
     return WIFEXITED(wait_status) ? WEXITSTATUS(wait_status) : 128 + WTERMSIG(wait_status);
 }
 
-bool WaitFor(const std::function<bool()>& ready, double timeout_s)
-{
-    const double deadline = Seconds() + timeout_s;
-    for (;;) {
-        if (ready()) return true;
-        if (Seconds() > deadline) return false;
-        usleep(5000);  // a poll: the event is what ends the wait
-    }
-}
-
-bool WaitForLines(const std::string& path, std::size_t lines, double timeout_s)
-{
-    return WaitFor([&] {
-        const std::string text = ReadText(path);
-        std::size_t n = 0;
-        for (char c : text) n += c == '\n';
-        return n >= lines;
-    }, timeout_s);
-}
-
-bool WaitForText(const std::string& path, const std::string& text, double timeout_s)
-{
-    return WaitFor([&] { return ReadText(path).find(text) != std::string::npos; }, timeout_s);
-}
-
 namespace {
 
 // One folder a process, so that runs of the tests side by side (other
@@ -97,14 +72,6 @@ std::string ReadText(const std::string& path)
     std::stringstream s;
     s << in.rdbuf();
     return s.str();
-}
-
-std::vector<std::string> Lines(const std::string& text)
-{
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
 }
 
 std::set<std::string> FolderNames(const std::string& dir)

@@ -7,6 +7,7 @@
 #   -D KIND=static|shared  TREE_KIND=(kind of the build BUILD)  BUILD=  SOURCE=
 #      CONSUMER=(this folder)  WORK=  CXX=  PKG_CONFIG=  READELF=  GENERATOR=
 #      BUILD_TYPE=  SANITIZE=  SDL=  WERROR=  VERSION=  FLAGS=(compiler and linker flags)
+#      SETTINGS=(graph/pc/core/setting_table.cpp, the table of the settings)
 include(${CMAKE_CURRENT_LIST_DIR}/step.cmake)
 
 set(tree ${BUILD})
@@ -91,8 +92,18 @@ expect("threebody --help on standard error" "${err}" "")
 if(NOT out MATCHES "^Usage: threebody " OR EXISTS ${WORK}/trace.txt OR EXISTS ${WORK}/frames)
   message(FATAL_ERROR "threebody --help:\n${out}")
 endif()
-foreach(setting PCHOST PCHOST_KEYS PCHOST_RECORD PCHOST_SCREENSHOT PCHOST_TRACE PCHOST_REALTIME
-                PCHOST_SCALE PCHOST_VIEW PCHOST_CAPTURE PCHOST_TERMINAL SDL_VIDEODRIVER SDL_AUDIODRIVER)
+# Every setting of the layer's table.
+file(STRINGS ${SETTINGS} entries REGEX "^ *{\"[A-Z_]+\", SettingKind::")
+set(settings "")
+foreach(entry IN LISTS entries)
+  string(REGEX REPLACE "^ *{\"([A-Z_]+)\".*" "\\1" name "${entry}")
+  list(APPEND settings ${name})
+endforeach()
+list(FIND settings PCHOST_KEYS found)
+if(found LESS 0)
+  message(FATAL_ERROR "no settings found in ${SETTINGS}")
+endif()
+foreach(setting IN LISTS settings)
   if(NOT out MATCHES "${setting}[=, ]")
     message(FATAL_ERROR "threebody --help does not name ${setting}:\n${out}")
   endif()

@@ -17,6 +17,7 @@ test('the canvas is 4:3 at the largest whole multiple of 320 x 240 that fits', a
   ];
   for (const c of cases) {
     const page = await browser.open('threebody', '', { width: c.width, height: c.height });
+    await page.waitForFunction(() => pcweb.frames > 0, { timeout: 60000 });  // the program has scaled it
     const box = await page.evaluate(() => {
       const canvas = document.getElementById('canvas').getBoundingClientRect();
       const area = document.getElementById('screen').getBoundingClientRect();

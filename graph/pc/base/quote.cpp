@@ -54,6 +54,13 @@ std::string Quoted(std::string_view value)
     return out;
 }
 
+bool Utf8Text(std::string_view bytes)
+{
+    for (std::size_t at = 0, n; at < bytes.size(); at += n)
+        if ((n = Utf8Length(bytes, at)) == 0) return false;
+    return true;
+}
+
 std::string ShownName(std::string_view name)
 {
     const bool plain = !name.empty() && name.size() <= 60 && std::all_of(name.begin(), name.end(), [](char c) {

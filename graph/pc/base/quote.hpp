@@ -12,6 +12,10 @@ namespace pc {
 // inside a character) with "..." after.
 std::string Quoted(std::string_view value);
 
+// Whether `bytes` are UTF-8 text (no overlong form, no surrogate, at most
+// U+10FFFF), as a strict decoder takes them.
+bool Utf8Text(std::string_view bytes);
+
 // A program's name as messages, --help and the window's title show it: as
 // it is when plain ([A-Za-z0-9._-], 60 bytes at most), else Quoted.
 std::string ShownName(std::string_view name);

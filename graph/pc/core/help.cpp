@@ -11,6 +11,8 @@
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/recorder.hpp"
+#include "graph/pc/core/setting_table.hpp"
+#include "graph/pc/present/window_keys.hpp"
 #include "pcgraph_version.hpp"
 
 namespace pc {
@@ -27,45 +29,14 @@ with PCHOST. It takes no other arguments.
 
 Keys in the window:
   any key       ends the animation after its frame
-  Alt+Enter     fullscreen on and off
 $K  Closing the window, Ctrl+C or SIGTERM end it as a key does.
 
 Settings, environment variables read at start:
-$H  PCHOST_KEYS=N:C,...  scripted keys: key C (1..255) enters the queue when
-                       the N-th delay call returns; N:0:S an extended key of
-                       scan code S. Set but blank is an error; unset, keys
-                       come from the window or the terminal
-$R  PCHOST_TRACE=FILE    one line per PC event
-  PCHOST_REALTIME=1    headless delay really sleeps (default 0; keys typed at
-                       the terminal make it so too)
-  PCHOST_SCALE=fit     fills the window at 4:3 (the default); integer: whole
-                       multiples only
-  PCHOST_VIEW=drawn    every pixel the frame drew, as a PC monitor showed it
-                       while drawing (the default); memory: display memory at
-                       the pause only
-$P  PCHOST_TERMINAL=auto the terminal host's drawing: what the terminal is known
-                       to take (the default); symbols (coloured cells), sixel,
-                       kitty or iterm. Where there is no display and standard
-                       output is a terminal, the terminal host is the default's
-                       stand-in (PCHOST=sdl keeps the refusal)
-  SDL_VIDEODRIVER, SDL_AUDIODRIVER are honoured as SDL documents them.
-
+$S
 Exit status: 0 normal end (also after a first Ctrl+C or SIGTERM), 1 the
 libraries' fatal conditions, 2 the host could not serve the run (one line on
 standard error, "pchost: ..."), 128+N ended at once by a second signal N.
 )";
-
-// The host lines of the settings, from the registry: "  PCHOST=sdl  ...".
-std::string HostLines()
-{
-    std::string lines;
-    for (const Host* host : Hosts()) {
-        std::string line = "  PCHOST=" + std::string(host->name);
-        line.resize(std::max<std::size_t>(line.size() + 1, 23), ' ');
-        lines += line + host->summary + (host == Hosts().front() ? " (the default)\n" : "\n");
-    }
-    return lines;
-}
 
 // The recorders' lines of one part of the help.
 std::string RecorderLines(HelpPart part)
@@ -75,24 +46,64 @@ std::string RecorderLines(HelpPart part)
     return lines;
 }
 
+// A row of a list: "  " + `left` padded to `column`, then `text`, its
+// further lines indented to the column.
+std::string Row(std::string_view left, std::string_view text, std::size_t column)
+{
+    std::string row = "  " + std::string(left);
+    row.resize(std::max(row.size() + 1, column), ' ');
+    for (const char c : text) row += c == '\n' ? "\n" + std::string(column, ' ') : std::string(1, c);
+    return row + "\n";
+}
+
+// The settings, from their table: PCHOST's rows are the registry's hosts,
+// the recorders give theirs, and the settings read by a library are named
+// together.
+std::string SettingLines()
+{
+    constexpr std::size_t Column = 23;
+    std::string lines, foreign, foreign_text;
+    SettingHelpFrom given = SettingHelpFrom::Table;  // the recorders' part given last
+    for (const Setting& setting : SettingTable()) {
+        if (setting.help_from != SettingHelpFrom::Table) {
+            if (setting.help_from != given)
+                lines += RecorderLines(setting.help_from == SettingHelpFrom::RecordersOutputs ? HelpPart::Outputs
+                                                                                             : HelpPart::Pictures);
+            given = setting.help_from;
+            continue;
+        }
+        given = SettingHelpFrom::Table;
+        if (setting.kind == SettingKind::Host) {
+            for (const Host* host : Hosts())
+                lines += Row(std::string(setting.name) + "=" + host->name,
+                             std::string(host->summary) + (host == Hosts().front() ? " (the default)" : ""), Column);
+        } else if (setting.kind == SettingKind::Foreign) {
+            foreign += (foreign.empty() ? "" : ", ") + std::string(setting.name);
+            foreign_text = setting.help[0].text;
+        } else {
+            for (const SettingHelp& row : setting.help)
+                if (row.form) lines += Row(std::string(setting.name) + row.form, row.text, Column);
+        }
+    }
+    if (!foreign.empty()) lines += "  " + foreign + " are " + foreign_text + ".\n";
+    return lines;
+}
+
 // `text` with $0 the program's name as shown, $F as its captures' file
-// names begin, $D its description, $H the hosts, and $K, $R and $P the
-// recorders' lines (HelpPart).
+// names begin, $D its description, $K the window's keys (the recorders'
+// with theirs) and $S the settings.
 std::string Expand(std::string_view text, std::string_view name, std::string_view description)
 {
     std::string out;
     for (std::size_t at = 0; at < text.size(); ++at) {
-        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0FDHKRP", text[at + 1])) {
+        if (text[at] == '$' && at + 1 < text.size() && std::strchr("0FDKS", text[at + 1])) {
             const char key = text[++at];
             if (key == '0') out += ShownName(name);
             else if (key == 'F') out += FileStem(name);
             else if (key == 'D') out += description;
-            else if (key == 'H') out += HostLines();
-            else
-                out += Expand(RecorderLines(key == 'K'   ? HelpPart::Keys
-                                            : key == 'R' ? HelpPart::Outputs
-                                                         : HelpPart::Pictures),
-                              name, description);
+            else if (key == 'K')
+                out += Expand(WindowKeyLines(WindowAction::Fullscreen) + RecorderLines(HelpPart::Keys), name, description);
+            else out += Expand(SettingLines(), name, description);
         } else {
             out += text[at];
         }

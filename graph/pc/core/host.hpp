@@ -22,6 +22,7 @@
 #include <string_view>
 
 #include "graph/pc/core/frame.hpp"
+#include "graph/pc/core/setting_table.hpp"  // for a host that reads its page's address
 #include "graph/pc/core/settings.hpp"
 #include "graph/pc/os/clock.hpp"
 #include "graph/pc/os/handle.hpp"

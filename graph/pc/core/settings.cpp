@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstring>
 #include <iterator>
+#include <span>
 #include <string_view>
 #include <vector>
 
 #include "graph/pc/base/nearest.hpp"
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/core/recorder.hpp"
+#include "graph/pc/core/setting_table.hpp"
 
 namespace pc {
 namespace {
@@ -83,77 +85,94 @@ bool ParseKeys(std::string_view list, std::vector<ScriptedKey>& keys, std::strin
     return true;
 }
 
-// A setting of two values: `usual` (the default, also when unset or empty)
-// gives false, `other` true; anything else is an error.
-bool Choice(EnvReader env, const char* name, std::string_view usual, std::string_view other, bool& out,
-            std::string& error)
+// Checks `value` of `setting` by its kind, taking what the core keeps of it
+// beyond its text (the keys).
+bool Check(const Setting& setting, const char* value, Settings& s, std::string& error)
 {
-    const char* v = env(name);
-    if (!v || !*v) return true;
-    if (v != usual && v != other) {
-        error = std::string(name) + ": " + Quoted(v) + " is not " + std::string(usual) + " or " + std::string(other);
+    const std::string name = setting.name;
+    switch (setting.kind) {
+    case SettingKind::Host:
+        if (FindHost(value)) return true;
+        error = name + ": unknown host " + Quoted(value) + "; this build has " + HostNames();
+        return false;
+    case SettingKind::Keys: s.keys_scripted = true; return ParseKeys(value, s.keys, error);
+    case SettingKind::Choice: {
+        std::vector<std::string_view> words;
+        for (const char* word : setting.choices)
+            if (word) words.push_back(word);
+        if (std::find(words.begin(), words.end(), std::string_view(value)) != words.end()) return true;
+        error = name + ": " + Quoted(value) + " is not ";
+        for (std::size_t i = 0; i < words.size(); ++i)
+            error += std::string(i == 0 ? "" : i + 1 == words.size() ? " or " : ", ") + std::string(words[i]);
+        // Of more than two words, the nearest is named.
+        if (words.size() > 2) error += "; did you mean " + std::string(Nearest(value, words)) + "?";
         return false;
     }
-    out = v == other;
+    case SettingKind::Recorded:
+    case SettingKind::Text:
+    case SettingKind::Foreign: return true;
+    }
     return true;
 }
 
 }  // namespace
 
+std::string_view Settings::Value(std::string_view name) const
+{
+    for (const auto& [n, v] : values)
+        if (n == name) return v;
+    return {};
+}
+
 bool ReadSettings(EnvReader env, Settings& s, std::string& error)
 {
     s = Settings{};
-    if (const char* host = env("PCHOST"); host && *host) {
-        if (!FindHost(host)) {
-            error = "PCHOST: unknown host " + Quoted(host) + "; this build has " + HostNames();
-            return false;
+    const std::span<const Setting> table = SettingTable();
+    for (std::size_t i = 0; i < table.size(); ++i) {
+        const Setting& setting = table[i];
+        if (setting.kind == SettingKind::Foreign) continue;
+        const char* v = env(setting.name);
+        // Set to the empty string counts as unset, except for the keys.
+        if (!v || (!*v && setting.kind != SettingKind::Keys)) {
+            if (setting.kind == SettingKind::Choice) s.values.emplace_back(setting.name, setting.choices[0]);
+        } else {
+            if (!Check(setting, v, s, error)) return false;
+            s.values.emplace_back(setting.name, v);
         }
-        s.host = host;
-    }
-    if (const char* keys = env("PCHOST_KEYS")) {
-        s.keys_scripted = true;
-        if (!ParseKeys(keys, s.keys, error)) return false;
-    }
-    if (const char* v = env("PCHOST_RECORD"); v && *v) s.record = v;
-    if (const char* v = env("PCHOST_SCREENSHOT"); v && *v) s.screenshot = v;
-    // The recorders' own checks of what their settings say.
-    for (const Recorder* recorder : Recorders())
-        if (recorder->check_settings && !recorder->check_settings(s, error)) return false;
-    if (const char* v = env("PCHOST_TRACE"); v && *v) s.trace = v;
-    bool memory_view = false;
-    if (!Choice(env, "PCHOST_REALTIME", "0", "1", s.realtime, error) ||
-        !Choice(env, "PCHOST_SCALE", "fit", "integer", s.integer_scale, error) ||
-        !Choice(env, "PCHOST_VIEW", "drawn", "memory", memory_view, error) ||
-        !Choice(env, "PCHOST_CAPTURE", "screen", "shown", s.shown_captures, error))
-        return false;
-    s.view = memory_view ? Settings::View::Memory : Settings::View::Drawn;
-    if (const char* v = env("PCHOST_TERMINAL"); v && *v) {
-        static constexpr std::string_view Modes[] = {"auto", "symbols", "sixel", "kitty", "iterm"};
-        const std::string_view* found = std::find(std::begin(Modes), std::end(Modes), std::string_view(v));
-        if (found == std::end(Modes)) {
-            error = "PCHOST_TERMINAL: " + Quoted(v) + " is not auto, symbols, sixel, kitty or iterm; did you mean " +
-                    std::string(Nearest(v, Modes)) + "?";
-            return false;
+        // After the last of the recorders' settings, the recorders' own
+        // checks of what they say.
+        if (setting.kind == SettingKind::Recorded && (i + 1 == table.size() || table[i + 1].kind != SettingKind::Recorded)) {
+            s.record = s.Value("PCHOST_RECORD");
+            s.screenshot = s.Value("PCHOST_SCREENSHOT");
+            for (const Recorder* recorder : Recorders())
+                if (recorder->check_settings && !recorder->check_settings(s, error)) return false;
         }
-        s.terminal_mode = Settings::TerminalMode(found - std::begin(Modes));
     }
+    s.host = s.Value("PCHOST");
+    s.trace = s.Value("PCHOST_TRACE");
+    s.realtime = s.Value("PCHOST_REALTIME") == "1";
+    s.integer_scale = s.Value("PCHOST_SCALE") == "integer";
+    s.view = s.Value("PCHOST_VIEW") == "memory" ? Settings::View::Memory : Settings::View::Drawn;
+    s.shown_captures = s.Value("PCHOST_CAPTURE") == "shown";
+    const Setting* terminal = FindSetting("PCHOST_TERMINAL");
+    for (int i = 0; terminal && i < int(std::size(terminal->choices)) && terminal->choices[i]; ++i)
+        if (s.Value("PCHOST_TERMINAL") == terminal->choices[i]) s.terminal_mode = Settings::TerminalMode(i);
     return true;
 }
 
 bool CheckSettingNames(const char* const* environment, std::string& error)
 {
-    static constexpr std::string_view Known[] = {"PCHOST",         "PCHOST_KEYS",  "PCHOST_RECORD",
-                                                 "PCHOST_SCREENSHOT", "PCHOST_TRACE", "PCHOST_REALTIME",
-                                                 "PCHOST_SCALE",   "PCHOST_VIEW",  "PCHOST_CAPTURE",
-                                                 "PCHOST_TERMINAL"};
+    std::vector<std::string_view> known;
+    for (const Setting& setting : SettingTable())
+        if (setting.kind != SettingKind::Foreign) known.push_back(setting.name);
     constexpr std::string_view Prefix = "PCHOST_";
     for (const char* const* at = environment; at && *at; ++at) {
         const std::string_view entry = *at;
         const std::string_view name = entry.substr(0, entry.find('='));
         if (name.substr(0, Prefix.size()) != Prefix) continue;
-        if (std::find(std::begin(Known), std::end(Known), name) != std::end(Known)) continue;
+        if (std::find(known.begin(), known.end(), name) != known.end()) continue;
         // A name in the wrong case is nearest its own.
-        error = Quoted(name) + " is not a setting; did you mean " + std::string(Nearest(name, Known)) + "?";
+        error = Quoted(name) + " is not a setting; did you mean " + std::string(Nearest(name, known)) + "?";
         return false;
     }
     return true;

@@ -3,6 +3,7 @@
 
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "graph/pc/base/quote.hpp"
@@ -16,7 +17,14 @@ struct ScriptedKey {
     Byte scan;                  // scan code of an extended key
 };
 
+// The settings of the run: each setting of the table (setting_table.hpp)
+// that was given, as its text; the core's own also as fields.
 struct Settings {
+    std::vector<std::pair<std::string, std::string>> values;  // in the table's order; a choice always
+    // The value of the setting `name`: "" when not given, a choice's word
+    // (its default when not given).
+    std::string_view Value(std::string_view name) const;
+
     std::string host;                    // PCHOST: a host of the registry; empty: the default
     bool keys_scripted = false;          // PCHOST_KEYS was given
     std::vector<ScriptedKey> keys;       // in the order they enter the queue

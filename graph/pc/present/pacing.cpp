@@ -37,17 +37,4 @@ VideoStep PlanVideo(long long now, bool frame_waiting, long long last_present, l
     return {false, frame_waiting ? std::min(due, next_events) : next_events};
 }
 
-long long SleepRequest(long long now, long long deadline, long long wake_late, long long slice)
-{
-    const long long request = deadline - wake_late;
-    if (request <= now) return 0;
-    return std::min(request, now + slice);
-}
-
-long long NextWakeLate(long long estimate, long long observed)
-{
-    estimate += observed < estimate ? (observed - estimate) / 4 : (observed - estimate) / 64;
-    return std::clamp(estimate, 0LL, 500000LL);
-}
-
 }  // namespace pc

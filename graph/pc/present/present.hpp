@@ -3,7 +3,7 @@
 //
 // What every host that shows the screen shares, with no toolkit's header:
 // where the picture goes in a window, how it is scaled, when to present and
-// how long to sleep. Plain functions, tested without a display.
+// how long to sleep (pace.hpp). Plain functions, tested without a display.
 // Times are nanoseconds on the monotonic clock.
 #pragma once
 
@@ -47,16 +47,5 @@ struct VideoStep {
 };
 VideoStep PlanVideo(long long now, bool frame_waiting, long long last_present, long long interval,
                     long long next_events);
-
-// The time to ask the timer for, in a pause that ends at `deadline`, given
-// how late the timer wakes a sleeper (`wake_late`) and that a pause is cut
-// into slices of at most `slice`; 0 when the pause is over, so that a
-// deadline already passed is never slept on.
-long long SleepRequest(long long now, long long deadline, long long wake_late, long long slice);
-
-// The new estimate of the timer's lateness after a wake `observed` late:
-// it follows the usual lateness, not the odd long one (quick down, slow up),
-// within 0 .. 0.5 ms.
-long long NextWakeLate(long long estimate, long long observed);
 
 }  // namespace pc

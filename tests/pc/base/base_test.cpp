@@ -1,9 +1,11 @@
 // The bottom floor's helpers: the nearest name.
 #include <gtest/gtest.h>
 
+#include <string>
 #include <string_view>
 
 #include "graph/pc/base/nearest.hpp"
+#include "graph/pc/base/quote.hpp"
 
 namespace {
 
@@ -24,6 +26,27 @@ TEST(Nearest, IsTheKnownNameFewestEditsAway)
         EXPECT_EQ(pc::Nearest(c.name, Known), c.nearest);
     }
     EXPECT_EQ(pc::EditDistance("kitten", "sitting"), 3u);
+}
+
+// The page's values must be UTF-8 text, as a strict decoder takes it.
+TEST(Quoting, TextIsWhatAStrictUtf8DecoderTakes)
+{
+    const struct {
+        const char* what;
+        std::string value;
+        bool text;
+    } cases[] = {
+        {"two- and four-byte characters", "\xC3\xA9\xF0\x9F\x99\x82", true},
+        {"a byte that begins nothing", "a\xFF" "b", false},
+        {"an overlong form", "\xC0\x80", false},
+        {"a surrogate", "\xED\xA0\x80", false},
+        {"beyond U+10FFFF", "\xF4\x90\x80\x80", false},
+        {"a character cut short", "x\xE2\x82", false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(pc::Utf8Text(c.value), c.text);
+    }
 }
 
 }  // namespace

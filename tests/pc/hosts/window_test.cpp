@@ -225,13 +225,14 @@ TEST_F(Window, TypedKeysReachTheProgram)
     ASSERT_NE(w, 0u);
     const std::string trace = run.folder + "/t";
     ASSERT_TRUE(WaitForFrames(trace, 10));
-    server->Type(w, "F12");
-    ASSERT_TRUE(WaitFor(trace, " keyin 0 134\n"));
-    // The screenshot key and Alt+Enter are the host's, not the program's.
+    // The screenshot key and Alt+Enter are the host's, not the program's:
+    // typed while the animation runs, they would end it were they keys.
     // (Alt+Ctrl+F5 never reaches a client: the X server's keymap takes it
     // to switch consoles.)
     server->Type(w, "ctrl+F5 alt+Return alt+Return");
-    server->Type(w, "shift+a Return Escape");
+    // The first key ends the animation; the others come in one go, inside
+    // the closing beep, and wait in the queue.
+    server->Type(w, "F12 shift+a Return Escape");
     const RunResult end = FinishProgram(run, 5);
     ASSERT_EQ(end.status, 0) << end.err;
     std::string keys;
@@ -455,6 +456,27 @@ TEST(LostDisplay, EndsTheRunWithOneLine)
     }
 }
 
+// How long the window takes to open here, from the start to the window
+// made, into `seconds`: one run in `server` (folder `name`), ended by Escape.
+void MeasureOpening(XServer& server, const std::map<std::string, std::string>& env, const std::string& name,
+                    double& seconds)
+{
+    const Started run = StartProgram(program, FreshFolder(name), env);
+    const unsigned long w = server.WaitForWindow("threebody", 30);
+    ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+    seconds = Seconds() - run.start;
+    server.Type(w, "Escape");
+    ASSERT_EQ(FinishProgram(run, 10).status, 0);
+}
+
+// Sleeps until `moment` on the clock of Seconds().
+void SleepUntil(double moment)
+{
+    const timespec t{time_t(moment), long((moment - double(time_t(moment))) * 1e9)};
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
+    }
+}
+
 // The X server ends at a spread of moments through the window's opening,
 // from before the first connection to the first frames: each run ends with
 // one line and status 2, never a crash, never a hang. The moments are
@@ -467,13 +489,8 @@ TEST(LostDisplay, AtAnyMomentOfTheOpening)
         XServer server;
         std::string error;
         if (!server.Start(error)) GTEST_SKIP() << error;
-        const Started run = StartProgram(program, FreshFolder("window-opening"),
-                                         {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}});
-        const unsigned long w = server.WaitForWindow("threebody", 30);
-        ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
-        opening = Seconds() - run.start;
-        server.Type(w, "Escape");
-        ASSERT_EQ(FinishProgram(run, 10).status, 0);
+        ASSERT_NO_FATAL_FAILURE(MeasureOpening(
+            server, {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}}, "window-opening", opening));
     }
     const double span = std::max(0.3, 1.5 * opening);
     constexpr int Moments = 20;
@@ -486,10 +503,7 @@ TEST(LostDisplay, AtAnyMomentOfTheOpening)
         ASSERT_TRUE(server.Start(error)) << error;
         const Started run = StartProgram(program, FreshFolder("window-opening-" + std::to_string(i)),
                                          {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}});
-        const double moment = run.start + at;
-        const timespec t{time_t(moment), long((moment - double(time_t(moment))) * 1e9)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-        }
+        SleepUntil(run.start + at);
         server.Stop();
         const RunResult end = FinishProgram(run, 30);
         ASSERT_NE(end.status, -1) << "a hang";
@@ -516,14 +530,7 @@ TEST(LostDisplay, WindowDestroyedAtAnyMomentOfTheOpening)
     const std::map<std::string, std::string> env = {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"},
                                                     {"PCHOST_TRACE", "t"}};
     double opening = 0;
-    {
-        const Started run = StartProgram(program, FreshFolder("window-destroyed"), env);
-        const unsigned long w = server.WaitForWindow("threebody", 30);
-        ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
-        opening = Seconds() - run.start;
-        server.Type(w, "Escape");
-        ASSERT_EQ(FinishProgram(run, 10).status, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(MeasureOpening(server, env, "window-destroyed", opening));
     const double span = std::max(0.3, 1.5 * opening);
     constexpr int Moments = 12;
     for (int i = 0; i < Moments; ++i) {
@@ -561,24 +568,14 @@ TEST(WindowOpening, ASignalWhileItOpensIsTheNormalEnd)
     if (!server.Start(error)) GTEST_SKIP() << error;
     const std::map<std::string, std::string> env = {{"DISPLAY", server.Name()}, {"SDL_AUDIODRIVER", "dummy"}};
     double opening = 0;
-    {
-        const Started run = StartProgram(program, FreshFolder("window-signal-opening"), env);
-        const unsigned long w = server.WaitForWindow("threebody", 30);
-        ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
-        opening = Seconds() - run.start;
-        server.Type(w, "Escape");
-        ASSERT_EQ(FinishProgram(run, 10).status, 0);
-    }
+    ASSERT_NO_FATAL_FAILURE(MeasureOpening(server, env, "window-signal-opening", opening));
     constexpr int Moments = 12;
     int handled = 0;
     for (int i = 0; i < Moments; ++i) {
         const double at = opening * i / (Moments - 1);
         SCOPED_TRACE("SIGTERM " + std::to_string(int(at * 1000)) + " ms after the start");
         const Started run = StartProgram(program, FreshFolder("window-signal-opening-" + std::to_string(i)), env);
-        const double moment = run.start + at;
-        const timespec t{time_t(moment), long((moment - double(time_t(moment))) * 1e9)};
-        while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &t, nullptr) == EINTR) {
-        }
+        SleepUntil(run.start + at);
         const bool caught = Caught(run.pid, SIGTERM);
         kill(run.pid, SIGTERM);
         const RunResult end = FinishProgram(run, 30);

@@ -132,39 +132,5 @@ TEST(WindowPacing, PresentsTheNewestFrameAtMostOnceAnInterval)
     }
 }
 
-TEST(WindowPacing, APauseNeverSleepsOnADeadlinePassed)
-{
-    struct Case {
-        const char* what;
-        long long now, deadline, late, request;
-    };
-    const long long slice = 50 * Ms;
-    const Case cases[] = {
-        {"a pause: wakes the usual lateness early", 0, 5 * Ms, Ms / 20, 5 * Ms - Ms / 20},
-        {"a long pause: in slices", 0, 500 * Ms, Ms / 20, 50 * Ms},
-        {"the last slice", 460 * Ms, 500 * Ms, Ms / 20, 500 * Ms - Ms / 20},
-        {"within the lateness of the deadline: over", 5 * Ms - Ms / 40, 5 * Ms, Ms / 20, 0},
-        {"the deadline has passed: over", 7 * Ms, 5 * Ms, 0, 0},
-        {"the deadline is now: over", 5 * Ms, 5 * Ms, 0, 0},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        EXPECT_EQ(SleepRequest(c.now, c.deadline, c.late, slice), c.request);
-    }
-}
-
-TEST(WindowPacing, TheTimersLatenessFollowsTheUsualNotTheOddLongOne)
-{
-    long long late = 50000;
-    late = NextWakeLate(late, 10000);
-    EXPECT_EQ(late, 40000) << "down by a quarter of the difference";
-    late = NextWakeLate(late, 3000000);
-    EXPECT_LT(late, 100000) << "one long wake moves it little";
-    for (int i = 0; i < 1000; ++i) late = NextWakeLate(late, 10000000);
-    EXPECT_EQ(late, 500000) << "at most 0.5 ms";
-    for (int i = 0; i < 100; ++i) late = NextWakeLate(late, -1000);
-    EXPECT_EQ(late, 0);
-}
-
 }  // namespace
 }  // namespace pc

@@ -7,17 +7,12 @@ set(lib ${BUILD}/library)
 set(prefix ${BUILD}/prefix)
 set(site ${BUILD}/site)
 file(REMOVE_RECURSE ${prefix})
-foreach(command "${EMCMAKE};${CMAKE_COMMAND};-S;${REPOSITORY};-B;${lib};-DCMAKE_BUILD_TYPE=Release"
-                "${CMAKE_COMMAND};--build;${lib};--parallel;${JOBS};--target;math;graph"
-                "${CMAKE_COMMAND};--install;${lib};--prefix;${prefix}"
-                "${EMCMAKE};${CMAKE_COMMAND};-S;${SOURCE};-B;${site};-DCMAKE_BUILD_TYPE=Release;-DCMAKE_FIND_ROOT_PATH=${prefix}"
-                "${CMAKE_COMMAND};--build;${site};--parallel;${JOBS}")
-  execute_process(COMMAND ${command} RESULT_VARIABLE rc)
-  if(NOT rc EQUAL 0)
-    string(JOIN " " line ${command})
-    message(FATAL_ERROR "${line}: exit ${rc}")
-  endif()
-endforeach()
+include(${CMAKE_CURRENT_LIST_DIR}/../run.cmake)
+run(${EMCMAKE} ${CMAKE_COMMAND} -S ${REPOSITORY} -B ${lib} -DCMAKE_BUILD_TYPE=Release)
+run(${CMAKE_COMMAND} --build ${lib} --parallel ${JOBS} --target math graph)
+run(${CMAKE_COMMAND} --install ${lib} --prefix ${prefix})
+run(${EMCMAKE} ${CMAKE_COMMAND} -S ${SOURCE} -B ${site} -DCMAKE_BUILD_TYPE=Release -DCMAKE_FIND_ROOT_PATH=${prefix})
+run(${CMAKE_COMMAND} --build ${site} --parallel ${JOBS})
 foreach(file lib/libpcgraph-graph.a lib/cmake/pcgraph/web.cmake lib/cmake/pcgraph/web/page.js share/doc/pcgraph/LICENSE)
   if(NOT EXISTS ${prefix}/${file})
     message(FATAL_ERROR "the web build's install lacks ${file}")

@@ -7,6 +7,7 @@
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/os/clock.hpp"
+#include "graph/pc/present/pace.hpp"
 
 namespace pc {
 namespace {
@@ -16,7 +17,10 @@ struct HeadlessState {
     bool realtime = false;
     bool terminal_keys = false;
     std::uint64_t virtual_ms = 0;  // the clock: the sum of the delays so far
+    Pace pace = HeadlessPace;  // real time's pacing
 } state;
+
+long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
 
 bool Open(const Settings& s, std::string& error)
 {
@@ -41,8 +45,11 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
     state.virtual_ms += std::uint64_t(ms.count());
     if (!state.realtime) return;
-    while (!SleepUntil(asked + ms) && !QuitRequested()) {
-    }
+    Pause(state.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+          std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, bool) {
+              if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)))) return TimerWake{TimerWake::Whole, NowNs()};
+              return TimerWake{QuitRequested() ? TimerWake::Stop : TimerWake::Cut};
+          });
 }
 
 void Poll()

@@ -68,12 +68,6 @@ namespace {
 
 constexpr std::size_t MostInputs = 256;  // beyond the PC's 15, only while the program does not look
 
-// A pause sleeps in slices, so that a lost display ends even a long one soon.
-constexpr long long SliceNs = 50000000;
-// The timer wakes a sleeper some tens of microseconds late (wake_late_ns);
-// the estimate of that lateness lets a pause end on its deadline instead of
-// after it.
-
 std::string LossMessage() { return "the display went away (" + LostReason() + ")"; }
 
 void EndIfLost()
@@ -136,17 +130,13 @@ void Mode(Byte mode, const Frame& screen)
 
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    const long long deadline =
-        std::chrono::duration_cast<std::chrono::nanoseconds>((asked + ms).time_since_epoch()).count();
-    for (;;) {
+    const long long asked_ns = std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count();
+    const long long ms_ns = std::chrono::nanoseconds(ms).count();
+    Pause(sdl.pace, asked_ns, ms_ns, NowNs, [](long long request, long long) {
         EndIfLost();
-        const long long request = SleepRequest(NowNs(), deadline, sdl.wake_late_ns, SliceNs);
-        if (request == 0) break;
-        const bool whole = SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)));
-        if (!whole && QuitRequested()) break;  // a signal: the program ends after this frame
-        if (whole && request == deadline - sdl.wake_late_ns)
-            sdl.wake_late_ns = NextWakeLate(sdl.wake_late_ns, NowNs() - request);
-    }
+        if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)))) return TimerWake{TimerWake::Whole, NowNs()};
+        return TimerWake{QuitRequested() ? TimerWake::Stop : TimerWake::Cut};  // a signal: the program ends after this frame
+    });
     TakeInput();
 }
 

@@ -1,6 +1,8 @@
 // What a key pressed in the window means to the program.
 #include "graph/pc/hosts/sdl/keys.hpp"
 
+#include "graph/pc/present/window_keys.hpp"
+
 namespace pc {
 namespace {
 
@@ -17,17 +19,24 @@ constexpr Extended extended[] = {
 
 }  // namespace
 
-// The host's own keys (fullscreen, the captures) are not passed to the
-// program. Then the keys that give no text: control keys, the cursor,
+// The host's own keys (fullscreen, the captures: window_keys.hpp) are not
+// passed to the program. Then the keys that give no text: control keys, the cursor,
 // editing and function keys (0 + scan code), and Ctrl with a letter (its
 // control code).
 KeyPress MapKeyDown(SDL_Keycode sym, std::uint16_t mod)
 {
     const bool alt = mod & KMOD_ALT, ctrl = mod & KMOD_CTRL, shift = mod & KMOD_SHIFT;
-    if ((sym == SDLK_RETURN || sym == SDLK_KP_ENTER) && alt) return {KeyAction::Fullscreen};
-    // X11 servers keep Ctrl+Alt+F5 for switching consoles; Ctrl+Shift+F5
-    // records there.
-    if (sym == SDLK_F5 && ctrl) return {alt || shift ? KeyAction::Record : KeyAction::Screenshot};
+    const bool enter = sym == SDLK_RETURN || sym == SDLK_KP_ENTER;
+    if (enter || sym == SDLK_F5) {
+        const unsigned mods = (alt ? unsigned(ModAlt) : 0u) | (ctrl ? unsigned(ModCtrl) : 0u) | (shift ? unsigned(ModShift) : 0u);
+        if (const WindowKey* own = FindWindowKey(enter ? WindowKeyName::Enter : WindowKeyName::F5, mods)) {
+            switch (own->action) {
+            case WindowAction::Fullscreen: return {KeyAction::Fullscreen};
+            case WindowAction::Screenshot: return {KeyAction::Screenshot};
+            case WindowAction::Record: return {KeyAction::Record};
+            }
+        }
+    }
     switch (sym) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER: return {KeyAction::Key, 13};

@@ -13,9 +13,9 @@ namespace pc {
 enum class KeyAction {
     None,        // a modifier alone, or a key that gives text
     Key,         // a PC key: ch, or 0 and scan
-    Fullscreen,  // Alt+Enter
-    Screenshot,  // Ctrl+F5
-    Record,      // Alt+Ctrl+F5 or Ctrl+Shift+F5
+    Fullscreen,  // the window's own keys: present/window_keys.hpp
+    Screenshot,
+    Record,
 };
 struct KeyPress {
     KeyAction action = KeyAction::None;

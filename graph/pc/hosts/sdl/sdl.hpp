@@ -19,6 +19,8 @@
 #include "graph/pc/base/screen.hpp"
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/present/frames.hpp"
+#include "graph/pc/present/pace.hpp"
+#include "graph/pc/present/square_wave.hpp"
 
 namespace pc {
 
@@ -140,7 +142,7 @@ struct SdlState {
     std::vector<Input> inputs, taken;
     long long start_ns = 0;
     bool hidden_for_quit = false, closed = false, loss_reported = false;
-    long long wake_late_ns = 50000;  // how late the timer wakes a sleeper, estimated
+    Pace pace = SystemPace;  // delay's pacing: the timer's usual lateness, the carry
     std::atomic<int> hushed_stderr{-1};  // standard error, while Hushed has it on /dev/null
 
     // video.cpp: between the threads, under `lock`.
@@ -185,8 +187,7 @@ struct SdlState {
     bool audio_unused = false;  // the audio subsystem is up without a device
     int sample_rate = 48000;
     std::atomic<unsigned> tone_hz{0};
-    double phase = 0, gain = 0;
-    unsigned playing_hz = 0;
+    SquareWave wave;
 };
 extern SdlState sdl;
 

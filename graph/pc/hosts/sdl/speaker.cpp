@@ -1,7 +1,6 @@
 // The window host's speaker: an SDL audio square wave.
 #include <sys/stat.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <cstdlib>
@@ -12,27 +11,10 @@
 namespace pc {
 namespace {
 
-constexpr double Volume = 0.2 * 32767;
-
 void FillAudio(void*, Uint8* stream, int len)
 {
-    auto* out = reinterpret_cast<Sint16*>(stream);
-    const int n = len / int(sizeof(Sint16));
-    const unsigned hz = sdl.tone_hz.load(std::memory_order_relaxed);
-    if (hz != 0) sdl.playing_hz = hz;
-    const double target = hz != 0 ? 1.0 : 0.0;
-    const double ramp = 1.0 / (0.002 * sdl.sample_rate);
-    for (int i = 0; i < n; ++i) {
-        if (sdl.gain < target) sdl.gain = std::min(target, sdl.gain + ramp);
-        else if (sdl.gain > target) sdl.gain = std::max(target, sdl.gain - ramp);
-        if (sdl.gain == 0) {
-            out[i] = 0;
-            continue;
-        }
-        sdl.phase += double(sdl.playing_hz) / sdl.sample_rate;
-        sdl.phase -= double(int(sdl.phase));
-        out[i] = Sint16((sdl.phase < 0.5 ? Volume : -Volume) * sdl.gain);
-    }
+    sdl.wave.Fill(reinterpret_cast<Sint16*>(stream), len / int(sizeof(Sint16)),
+                  sdl.tone_hz.load(std::memory_order_relaxed), sdl.sample_rate);
 }
 
 int OpenDevice(void* have)

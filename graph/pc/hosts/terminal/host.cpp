@@ -28,6 +28,7 @@
 
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/hosts/terminal/terminal.hpp"
+#include "graph/pc/present/pace.hpp"
 
 extern char** environ;
 
@@ -61,6 +62,7 @@ struct TerminalState {
     bool winch_set = false;
     unsigned last_hz = 0;
     bool lost_reported = false;
+    Pace pace = SystemPace;  // delay's pacing
 
     // The frames: the program fills `back`, the writer reads `front`, and
     // they swap with `middle` (its index, Fresh when the program put a frame
@@ -309,10 +311,16 @@ void Tone(unsigned hz)
     t.last_hz = hz;
 }
 
+long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    while (!SleepUntil(asked + ms) && !QuitRequested()) {
-    }
+    Pause(t.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+          std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, long long) {
+              if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request))))
+                  return TimerWake{TimerWake::Whole, NowNs()};
+              return TimerWake{QuitRequested() ? TimerWake::Stop : TimerWake::Cut};
+          });
     TakeLoss();
 }
 
@@ -357,6 +365,7 @@ void Reset()
     t.opened = {};
     t.terminal_keys = t.lost_reported = false;
     t.last_hz = 0;
+    t.pace = SystemPace;
     t.middle = 1;
     t.back = 0;
     t.front = 2;

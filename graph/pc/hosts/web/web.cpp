@@ -9,6 +9,8 @@
 // paints at the display's rate, always shows a whole frame.
 #include <algorithm>
 #include <chrono>
+#include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 
@@ -18,22 +20,30 @@
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/pc.hpp"
 #include "graph/pc/present/pc_keys.hpp"
+#include "graph/pc/present/pace.hpp"
+#include "graph/pc/hosts/web/query.hpp"
 #include "graph/pc/present/text_keys.hpp"
 
 // The page's side, in pchost.js beside it.
 extern "C" {
-// Returns the test flags of the page: 1 to hash every frame. `keys` is the
-// PC key table (pc_keys.hpp) as text: "NAME CH SCAN" items joined by commas.
-int pchost_web_open(const Byte* display, const Byte* dac, const Byte* snapshot, const Byte* snapshot_dac,
-                    const char* keys);
+// `snapshot` is the last frame's colour indexes and `colours` its DAC as
+// the canvas's pixels (256 RGBA words); `keys` the PC key table
+// (pc_keys.hpp) as text: "NAME CH SCAN" items joined by commas; `hashing`:
+// a fingerprint comes with every frame.
+void pchost_web_open(const Byte* display, const Byte* dac, const Byte* snapshot, const std::uint32_t* colours,
+                     const char* keys, int hashing);
 void pchost_web_mode(int mode);
 // A new frame stands in the snapshot; its fingerprint when hashing, else 0.
 void pchost_web_frame(unsigned hash_high, unsigned hash_low);
 void pchost_web_present();
 void pchost_web_tone(unsigned hz);
-// Suspends the program until ms milliseconds (a fraction too) of the page's
-// clock have passed, or until a key comes if for_key.
-void pchost_web_wait(double ms, int for_key);
+// Suspends the program: sleeps on the page's timer for timer_ms (not at all
+// when 0), then waits precisely until until_ms after the call (both
+// milliseconds, fractions too); returns when the timer woke, in
+// milliseconds after the call.
+double pchost_web_sleep(double timer_ms, double until_ms);
+// Suspends the program until ms milliseconds have passed or a key comes.
+void pchost_web_wait_key(double ms);
 // Milliseconds since the page started the program.
 double pchost_web_now_ms();
 // The next key typed: -1 for none; a character as 0x1000000 + its code
@@ -49,15 +59,13 @@ namespace {
 struct WebState {
     Byte snapshot[ScreenWidth * ScreenHeight]{};  // the last frame, for the page to paint
     DacTable snapshot_dac{};
+    std::uint32_t colours[256]{};  // snapshot_dac as the canvas's pixels: R, G, B, A in memory order
     bool hashing = false;     // the page's test flag: a fingerprint of every frame
     double last_yield_ms = 0;  // when the program last let the page run
-    // How late the last pause resumed, in milliseconds: the next pauses end
-    // that much earlier, so that a timer's lateness or the page's stall does
-    // not slow the program's pace. Up to a bound, so that a long stall (a
-    // hidden tab) is not followed by a rush of frames.
-    double late_ms = 0;
+    // delay's pacing: the page's timer counts in milliseconds and wakes a
+    // little late; the page waits out the last part precisely.
+    Pace pace = PagePace;
 } state;
-constexpr double MaxCatchUpMs = 50;
 
 constexpr int TextKey = 0x1000000;
 // A program that only tests for keys, never pausing, still lets the page
@@ -88,9 +96,11 @@ std::uint64_t Fingerprint()
     return h;
 }
 
-void Wait(double ms, bool for_key)
+long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
+
+// What follows each time the page ran.
+void Resumed()
 {
-    pchost_web_wait(ms, for_key);
     state.last_yield_ms = pchost_web_now_ms();
     TakeKeys();
 }
@@ -106,8 +116,9 @@ bool Open(const Settings& s, std::string& error)
     for (const PcKey& k : PcKeys)
         keys += (keys.empty() ? "" : ",") + std::string(k.name) + " " + std::to_string(k.ch) + " " +
                 std::to_string(k.scan);
-    state.hashing = pchost_web_open(DisplayMemory, &Dac()[0][0], state.snapshot, &state.snapshot_dac[0][0], keys.c_str()) & 1;
-    state.late_ms = 0;
+    state.hashing = PageHashing();
+    pchost_web_open(DisplayMemory, &Dac()[0][0], state.snapshot, state.colours, keys.c_str(), state.hashing);
+    state.pace = PagePace;
     state.last_yield_ms = pchost_web_now_ms();
     return true;
 }
@@ -118,34 +129,44 @@ void ShowFrame(const Frame& frame)
 {
     std::memcpy(state.snapshot, frame.Pixels(), sizeof state.snapshot);
     std::memcpy(state.snapshot_dac, frame.dac, sizeof state.snapshot_dac);
+    for (int i = 0; i < 256; ++i) {
+        const auto& c = state.snapshot_dac[i];
+        state.colours[i] = 0xFF000000u | std::uint32_t(Rgb8(c[2])) << 16 | std::uint32_t(Rgb8(c[1])) << 8 | Rgb8(c[0]);
+    }
     const std::uint64_t h = state.hashing ? Fingerprint() : 0;
     pchost_web_frame(unsigned(h >> 32), unsigned(h));
 }
 
 void Present() { pchost_web_present(); }
 void Tone(unsigned hz) { pchost_web_tone(hz); }
-// The pause ends at its deadline, `asked` + ms, less the lateness of the
-// last one; what this pause cannot make up is still late at its end.
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    const double spent_ms = std::chrono::duration<double, std::milli>(Clock::now() - asked).count();
-    const double left_ms = double(ms.count()) - spent_ms - state.late_ms;
-    const double deadline = pchost_web_now_ms() + left_ms;
-    Wait(std::max(left_ms, 0.0), false);
-    state.late_ms = std::clamp(state.last_yield_ms - deadline, 0.0, MaxCatchUpMs);
+    Pause(state.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+          std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, long long until) {
+              const long long now = NowNs();
+              // The request is whole milliseconds from a moment ago: as many from now.
+              const double woke_ms = pchost_web_sleep(request ? std::round(double(request - now) / 1e6) : 0,
+                                                      std::max(double(until - now) / 1e6, 0.0));
+              return TimerWake{TimerWake::Whole, now + std::llround(woke_ms * 1e6)};
+          });
+    Resumed();
 }
 
 void Poll()
 {
     TakeKeys();
-    if (pchost_web_now_ms() - state.last_yield_ms >= YieldEveryMs) Wait(0, false);
+    if (pchost_web_now_ms() - state.last_yield_ms >= YieldEveryMs) {
+        pchost_web_sleep(0, 0);
+        Resumed();
+    }
 }
 
 void WaitInput()
 {
     Present();  // what the program drew before it waits
-    Wait(100, true);
-    state.late_ms = 0;  // the pace starts again after a wait for keys
+    pchost_web_wait_key(100);
+    Resumed();
+    state.pace.carry = 0;  // the pace starts again after a wait for keys
 }
 
 std::chrono::milliseconds Now() { return std::chrono::milliseconds(std::uint64_t(pchost_web_now_ms())); }

@@ -18,6 +18,7 @@
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/os/clock.hpp"
 #include "graph/pc/hosts/win32/win32.hpp"
+#include "graph/pc/present/pace.hpp"
 #include "graph/pc/present/present.hpp"
 
 namespace pc {
@@ -37,8 +38,6 @@ long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(
 namespace {
 
 constexpr std::size_t MostInputs = 256;  // beyond the PC's 15, only while the program does not look
-// A pause sleeps in slices, so that a lost window ends even a long one soon.
-constexpr long long SliceNs = 50000000;
 
 std::string LossMessage() { return "the window went away (" + LostReason() + ")"; }
 
@@ -101,17 +100,13 @@ void Mode(Byte mode, const Frame& screen)
 
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    const long long deadline =
-        std::chrono::duration_cast<std::chrono::nanoseconds>((asked + ms).time_since_epoch()).count();
-    for (;;) {
-        EndIfLost();
-        const long long request = SleepRequest(NowNs(), deadline, win.wake_late_ns, SliceNs);
-        if (request == 0) break;
-        const bool whole = SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)));
-        if (!whole && QuitRequested()) break;  // Ctrl+C: the program ends after this frame
-        if (whole && request == deadline - win.wake_late_ns)
-            win.wake_late_ns = NextWakeLate(win.wake_late_ns, NowNs() - request);
-    }
+    Pause(win.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+          std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, long long) {
+              EndIfLost();
+              if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request))))
+                  return TimerWake{TimerWake::Whole, NowNs()};
+              return TimerWake{QuitRequested() ? TimerWake::Stop : TimerWake::Cut};  // Ctrl+C: ends after this frame
+          });
     TakeInput();
 }
 

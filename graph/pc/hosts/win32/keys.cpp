@@ -2,6 +2,7 @@
 #include "graph/pc/hosts/win32/win32.hpp"
 #include "graph/pc/present/pc_keys.hpp"
 #include "graph/pc/present/text_keys.hpp"
+#include "graph/pc/present/window_keys.hpp"
 
 namespace pc {
 namespace {
@@ -28,8 +29,16 @@ constexpr Extended extended[] = {
 // Alt+F4 is left to the system, which closes the window.
 KeyPress MapKeyDown(unsigned vk, bool ctrl, bool alt, bool shift)
 {
-    if (vk == VK_RETURN && alt) return {KeyAction::Fullscreen};
-    if (vk == VK_F5 && ctrl) return {alt || shift ? KeyAction::Record : KeyAction::Screenshot};
+    if (vk == VK_RETURN || vk == VK_F5) {
+        const unsigned mods = (alt ? unsigned(ModAlt) : 0u) | (ctrl ? unsigned(ModCtrl) : 0u) | (shift ? unsigned(ModShift) : 0u);
+        if (const WindowKey* own = FindWindowKey(vk == VK_RETURN ? WindowKeyName::Enter : WindowKeyName::F5, mods)) {
+            switch (own->action) {
+            case WindowAction::Fullscreen: return {KeyAction::Fullscreen};
+            case WindowAction::Screenshot: return {KeyAction::Screenshot};
+            case WindowAction::Record: return {KeyAction::Record};
+            }
+        }
+    }
     if (vk == VK_F4 && alt) return {};
     for (const Extended& e : extended)
         if (e.vk == vk) return {KeyAction::Key, 0, e.scan};

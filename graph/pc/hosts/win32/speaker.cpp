@@ -1,6 +1,5 @@
 // The window host's speaker: a square wave through waveOut, in a few short
 // buffers that a thread of its own refills as each one is played.
-#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -14,29 +13,11 @@ namespace {
 constexpr int SampleRate = 48000;
 constexpr int BufferSamples = 480;  // 10 ms
 constexpr int Buffers = 4;          // so about 40 ms from a tone asked to its sound
-constexpr double Volume = 0.2 * 32767;
 
 WAVEHDR headers[Buffers];
 std::vector<short> samples[Buffers];
 
-void Fill(short* out, int n)
-{
-    const unsigned hz = win.tone_hz.load(std::memory_order_relaxed);
-    if (hz != 0) win.playing_hz = hz;
-    const double target = hz != 0 ? 1.0 : 0.0;
-    const double ramp = 1.0 / (0.002 * SampleRate);
-    for (int i = 0; i < n; ++i) {
-        if (win.gain < target) win.gain = std::min(target, win.gain + ramp);
-        else if (win.gain > target) win.gain = std::max(target, win.gain - ramp);
-        if (win.gain == 0) {
-            out[i] = 0;
-            continue;
-        }
-        win.phase += double(win.playing_hz) / SampleRate;
-        win.phase -= double(int(win.phase));
-        out[i] = short((win.phase < 0.5 ? Volume : -Volume) * win.gain);
-    }
-}
+void Fill(short* out, int n) { win.wave.Fill(out, n, win.tone_hz.load(std::memory_order_relaxed), SampleRate); }
 
 void Play()
 {

@@ -21,6 +21,8 @@
 #include "graph/pc/base/screen.hpp"
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/present/frames.hpp"
+#include "graph/pc/present/pace.hpp"
+#include "graph/pc/present/square_wave.hpp"
 
 namespace pc {
 
@@ -90,7 +92,7 @@ struct Win32State {
     std::vector<Input> inputs, taken;
     long long start_ns = 0;
     bool hidden_for_quit = false, closed = false, loss_reported = false;
-    long long wake_late_ns = 50000;  // how late the timer wakes a sleeper, estimated
+    Pace pace = SystemPace;  // delay's pacing: the timer's usual lateness, the carry
 
     // window.cpp: between the threads, under `lock`; `wake` rouses the window's thread.
     std::thread thread;
@@ -117,8 +119,7 @@ struct Win32State {
     std::thread audio_thread;
     std::atomic<bool> audio_stop{false};
     std::atomic<unsigned> tone_hz{0};
-    double phase = 0, gain = 0;
-    unsigned playing_hz = 0;
+    SquareWave wave;
 };
 extern Win32State win;
 

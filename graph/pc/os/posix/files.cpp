@@ -14,6 +14,7 @@
 #include <unistd.h>
 
 #include "graph/pc/base/quote.hpp"
+#include "graph/pc/os/calls.hpp"
 #include "graph/pc/os/write.hpp"
 
 namespace pc {
@@ -69,19 +70,15 @@ std::string BaseNameOf(const std::string& path)
 
 namespace {
 
+using namespace os_calls;
+
 std::string Folder(const std::string& path) { return FolderOf(path); }
 std::string BaseName(const std::string& path) { return BaseNameOf(path); }
 
-// Fails with the cause kept in errno, whatever cleaning up did to it.
-bool Fail(std::string& error, const std::string& what, int cause)
-{
-    error = what + ": " + std::strerror(cause);
-    errno = cause;
-    return false;
-}
+}  // namespace
 
-// What is at `path` may be replaced: nothing, a regular file or a link.
-bool Replaceable(const std::string& path, std::string& error)
+// Nothing, a regular file or a link.
+bool os_calls::Replaceable(const std::string& path, std::string& error)
 {
     struct stat st {};
     if (lstat(path.c_str(), &st) != 0) {
@@ -96,6 +93,8 @@ bool Replaceable(const std::string& path, std::string& error)
     errno = S_ISDIR(st.st_mode) ? EISDIR : EINVAL;
     return false;
 }
+
+namespace {
 
 // Six characters no one can guess, from the kernel's random source, or
 // from the clock should it be unavailable.
@@ -112,10 +111,11 @@ void RandomName(char* out)
     for (int i = 0; i < 6; ++i) out[i] = letters[bytes[i] % (sizeof letters - 1)];
 }
 
-// Creates a new file next to `path`, never through a link, and registers it.
+}  // namespace
+
 // Where the system can, the file has no name at all until it is committed
 // (O_TMPFILE), so that not even a killed process leaves it behind.
-bool MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
+bool os_calls::MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
 {
     file.path = path;
 #ifdef O_TMPFILE
@@ -145,24 +145,6 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
     }
     return Fail(error, "cannot make a file in the folder " + Quoted(Folder(path)), EEXIST);
 }
-
-bool WriteWhole(const std::string& path, const void* data, std::size_t size, bool replace, std::string& error)
-{
-    PendingFile file;
-    if (!BeginFile(path, file, error)) return false;
-    if (WriteAll(file.out, data, size) < size) {
-        const int cause = errno;
-        AbandonFile(file);
-        return Fail(error, "cannot write " + Quoted(path), cause);
-    }
-    if (CommitFile(file, replace, error)) return true;
-    const int cause = errno;
-    AbandonFile(file);  // the name was taken
-    errno = cause;
-    return false;
-}
-
-}  // namespace
 
 bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
 {
@@ -204,52 +186,38 @@ bool NameTemporary(PendingFile& file, std::string& error)
 
 }  // namespace
 
-bool CommitFile(PendingFile& file, bool replace, std::string& error)
+bool os_calls::CloseTemporary(PendingFile& file, std::string& error)
 {
     if (file.temporary.empty() && !NameTemporary(file, error)) return false;
     // Closed already when an earlier commit found the name taken.
     const int closed = file.out.raw >= 0 ? close(int(file.out.raw)) : 0;
     const int close_cause = errno;
     file.out.raw = -1;
-    if (closed != 0) {
-        AbandonFile(file);
-        return Fail(error, "cannot write " + Quoted(file.path), close_cause);
-    }
-    if (replace) {
-        if (!Replaceable(file.path, error)) {
-            const int cause = errno;
-            AbandonFile(file);
-            errno = cause;
-            return false;
-        }
-        if (rename(file.temporary.c_str(), file.path.c_str()) != 0) {
-            const int cause = errno;
-            AbandonFile(file);
-            return Fail(error, "cannot write " + Quoted(file.path), cause);
-        }
-        Release(file.slot);
-        return true;
-    }
-    // Put in place only if the name is free, in one step: renameat2 where the
-    // file system has it, else a second link to the file.
+    if (closed == 0) return true;
+    AbandonFile(file);
+    return Fail(error, "cannot write " + Quoted(file.path), close_cause);
+}
+
+int os_calls::PutInPlace(PendingFile& file, bool replace)
+{
     int placed = -1;
-    errno = ENOSYS;
+    if (replace) {
+        placed = rename(file.temporary.c_str(), file.path.c_str());
+    } else {
+        // Only if the name is free, in one step: renameat2 where the file
+        // system has it, else a second link to the file.
+        errno = ENOSYS;
 #ifdef RENAME_NOREPLACE
-    placed = renameat2(AT_FDCWD, file.temporary.c_str(), AT_FDCWD, file.path.c_str(), RENAME_NOREPLACE);
+        placed = renameat2(AT_FDCWD, file.temporary.c_str(), AT_FDCWD, file.path.c_str(), RENAME_NOREPLACE);
 #endif
-    if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
-        placed = link(file.temporary.c_str(), file.path.c_str());
-        if (placed == 0) unlink(file.temporary.c_str());
+        if (placed != 0 && (errno == EINVAL || errno == ENOSYS)) {
+            placed = link(file.temporary.c_str(), file.path.c_str());
+            if (placed == 0) unlink(file.temporary.c_str());
+        }
     }
-    if (placed != 0) {
-        const int cause = errno;
-        const std::string name = Quoted(file.path);
-        if (cause == EEXIST) return Fail(error, name + " exists already", cause);  // still pending
-        AbandonFile(file);
-        return Fail(error, "cannot write " + name, cause);
-    }
+    if (placed != 0) return errno;
     Release(file.slot);
-    return true;
+    return 0;
 }
 
 void AbandonFile(PendingFile& file)
@@ -259,41 +227,6 @@ void AbandonFile(PendingFile& file)
     if (file.slot >= 0) unlink(file.temporary.c_str());
     Release(file.slot);
 }
-
-bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size, std::string& error)
-{
-    return WriteWhole(path, data, size, true, error);
-}
-
-bool WriteFileNew(const std::string& path, const void* data, std::size_t size, std::string& error)
-{
-    return WriteWhole(path, data, size, false, error);
-}
-
-bool CanWriteFile(const std::string& path, std::string& error)
-{
-    PendingFile probe;
-    if (!BeginFile(path, probe, error)) return false;
-    AbandonFile(probe);
-    return true;
-}
-
-namespace {
-
-constexpr std::string_view TemporaryMark = ".part-";
-
-bool TemporaryName(std::string_view name, std::string_view& stem)
-{
-    if (name.size() <= TemporarySuffixLength) return false;
-    const std::string_view suffix = name.substr(name.size() - TemporarySuffixLength);
-    if (suffix.substr(0, TemporaryMark.size()) != TemporaryMark) return false;
-    for (const char c : suffix.substr(TemporaryMark.size()))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    stem = name.substr(0, name.size() - TemporarySuffixLength);
-    return true;
-}
-
-}  // namespace
 
 void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(std::string_view stem)>& ours)
 {
@@ -315,14 +248,6 @@ void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(s
     }
 }
 
-bool CanMakeFileIn(const std::string& folder, std::string& error)
-{
-    PendingFile probe;
-    if (!MakeTemporary(probe, folder + "/probe", error)) return false;
-    AbandonFile(probe);
-    return true;
-}
-
 Handle OpenOutput(const std::string& path, std::string& error)
 {
     const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY, 0666);
@@ -340,18 +265,6 @@ Handle OpenOutput(const std::string& path, std::string& error)
         error = "cannot write " + Quoted(path) + ": " + std::strerror(cause);
     errno = cause;
     return {};
-}
-
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error)
-{
-    const Handle out = OpenOutput(path, error);
-    if (!out.IsOpen()) return false;
-    const bool written = WriteAll(out, text.data(), text.size(), OutputStallMs) == text.size();
-    const int cause = errno;
-    const bool closed = close(int(out.raw)) == 0;
-    if (written && closed) return true;
-    error = "cannot write " + Quoted(path) + ": " + (written ? std::strerror(errno) : std::strerror(cause));
-    return false;
 }
 
 bool CanWriteOutput(const std::string& path, std::string& error)
@@ -382,6 +295,8 @@ bool CanWriteOutput(const std::string& path, std::string& error)
     }
     return CanMakeFileIn(FolderOf(path), error);
 }
+
+int os_calls::Close(Handle out) { return close(int(out.raw)) == 0 ? 0 : errno; }
 
 int MakeFolder(const char* path) { return mkdir(path, 0777) == 0 ? 0 : errno; }
 

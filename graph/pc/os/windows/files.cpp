@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "graph/pc/base/quote.hpp"
+#include "graph/pc/os/calls.hpp"
 #include "graph/pc/os/windows/wide.hpp"
 #include "graph/pc/os/write.hpp"
 
@@ -28,6 +29,8 @@ const char* const PathSeparators = "/\\";
 
 
 namespace {
+
+using namespace os_calls;
 
 constexpr std::size_t MostNameBytes = 255, MostPathBytes = 32767;
 
@@ -60,18 +63,13 @@ void Release(int& slot)
     slot = -1;
 }
 
-bool Fail(std::string& error, const std::string& what, int cause)
-{
-    error = what + ": " + std::strerror(cause);
-    errno = cause;
-    return false;
-}
-
 DWORD Attributes(const std::string& path) { return GetFileAttributesW(Wide(path).c_str()); }
 
 bool Exists(const std::string& path) { return Attributes(path) != INVALID_FILE_ATTRIBUTES; }
 
-bool Replaceable(const std::string& path, std::string& error)
+}  // namespace
+
+bool os_calls::Replaceable(const std::string& path, std::string& error)
 {
     const DWORD a = Attributes(path);
     if (a == INVALID_FILE_ATTRIBUTES) {
@@ -86,6 +84,8 @@ bool Replaceable(const std::string& path, std::string& error)
     }
     return true;
 }
+
+namespace {
 
 void RandomName(char* out)
 {
@@ -106,7 +106,9 @@ bool DeleteOnClose(HANDLE h, bool del)
     return SetFileInformationByHandle(h, FileDispositionInfo, &info, sizeof info);
 }
 
-bool MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
+}  // namespace
+
+bool os_calls::MakeTemporary(PendingFile& file, const std::string& path, std::string& error)
 {
     file.path = path;
     for (int attempt = 0; attempt < 100; ++attempt) {
@@ -134,21 +136,7 @@ bool MakeTemporary(PendingFile& file, const std::string& path, std::string& erro
     return Fail(error, "cannot make a file in the folder " + Quoted(FolderOf(path)), EEXIST);
 }
 
-bool WriteWhole(const std::string& path, const void* data, std::size_t size, bool replace, std::string& error)
-{
-    PendingFile file;
-    if (!BeginFile(path, file, error)) return false;
-    if (WriteAll(file.out, data, size) < size) {
-        const int cause = errno;
-        AbandonFile(file);
-        return Fail(error, "cannot write " + Quoted(path), cause);
-    }
-    if (CommitFile(file, replace, error)) return true;
-    const int cause = errno;
-    AbandonFile(file);
-    errno = cause;
-    return false;
-}
+namespace {
 
 std::size_t LastSeparator(const std::string& path) { return path.find_last_of(PathSeparators); }
 
@@ -180,50 +168,33 @@ bool BeginFile(const std::string& path, PendingFile& file, std::string& error)
     return Replaceable(path, error) && MakeTemporary(file, path, error);
 }
 
-bool CommitFile(PendingFile& file, bool replace, std::string& error)
+bool os_calls::CloseTemporary(PendingFile& file, std::string& error)
 {
-    if (file.out.IsOpen()) {
-        const HANDLE h = HANDLE(file.out.raw);
-        const bool flushed = FlushFileBuffers(h);
-        const DWORD flush_error = GetLastError();
-        DeleteOnClose(h, false);
-        const bool closed = CloseHandle(h);
-        file.out = {};
-        if (!flushed || !closed) {
-            AbandonFile(file);
-            return Fail(error, "cannot write " + Quoted(file.path), flushed ? EIO : ErrnoOf(flush_error));
-        }
-    }
+    if (!file.out.IsOpen()) return true;
+    const HANDLE h = HANDLE(file.out.raw);
+    const bool flushed = FlushFileBuffers(h);
+    const DWORD flush_error = GetLastError();
+    DeleteOnClose(h, false);
+    const bool closed = CloseHandle(h);
+    file.out = {};
+    if (flushed && closed) return true;
+    AbandonFile(file);
+    return Fail(error, "cannot write " + Quoted(file.path), flushed ? EIO : ErrnoOf(flush_error));
+}
+
+int os_calls::PutInPlace(PendingFile& file, bool replace)
+{
     const std::wstring from = Wide(file.temporary), to = Wide(file.path);
-    if (replace) {
-        if (!Replaceable(file.path, error)) {
-            const int cause = errno;
-            AbandonFile(file);
-            errno = cause;
-            return false;
-        }
-        const bool placed =
-            (Exists(file.path) &&
-             ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
-            MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
-        if (!placed) {
-            const int cause = ErrnoOf(GetLastError());
-            AbandonFile(file);
-            return Fail(error, "cannot write " + Quoted(file.path), cause);
-        }
-        Release(file.slot);
-        return true;
-    }
-    // Only if the name is free, in one step: a rename that replaces nothing.
-    if (!MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH)) {
-        const int cause = ErrnoOf(GetLastError());
-        const std::string name = Quoted(file.path);
-        if (cause == EEXIST) return Fail(error, name + " exists already", cause);  // still pending
-        AbandonFile(file);
-        return Fail(error, "cannot write " + name, cause);
-    }
+    bool placed;
+    if (replace)
+        placed = (Exists(file.path) &&
+                  ReplaceFileW(to.c_str(), from.c_str(), nullptr, REPLACEFILE_IGNORE_MERGE_ERRORS, nullptr, nullptr)) ||
+                 MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH);
+    else  // only if the name is free, in one step: a rename that replaces nothing
+        placed = MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_WRITE_THROUGH);
+    if (!placed) return ErrnoOf(GetLastError());
     Release(file.slot);
-    return true;
+    return 0;
 }
 
 void AbandonFile(PendingFile& file)
@@ -233,41 +204,6 @@ void AbandonFile(PendingFile& file)
     if (file.slot >= 0) DeleteFileW(Wide(file.temporary).c_str());
     Release(file.slot);
 }
-
-bool WriteFileReplacing(const std::string& path, const void* data, std::size_t size, std::string& error)
-{
-    return WriteWhole(path, data, size, true, error);
-}
-
-bool WriteFileNew(const std::string& path, const void* data, std::size_t size, std::string& error)
-{
-    return WriteWhole(path, data, size, false, error);
-}
-
-bool CanWriteFile(const std::string& path, std::string& error)
-{
-    PendingFile probe;
-    if (!BeginFile(path, probe, error)) return false;
-    AbandonFile(probe);
-    return true;
-}
-
-namespace {
-
-constexpr std::string_view TemporaryMark = ".part-";
-
-bool TemporaryName(std::string_view name, std::string_view& stem)
-{
-    if (name.size() <= TemporarySuffixLength) return false;
-    const std::string_view suffix = name.substr(name.size() - TemporarySuffixLength);
-    if (suffix.substr(0, TemporaryMark.size()) != TemporaryMark) return false;
-    for (const char c : suffix.substr(TemporaryMark.size()))
-        if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'))) return false;
-    stem = name.substr(0, name.size() - TemporarySuffixLength);
-    return true;
-}
-
-}  // namespace
 
 // A temporary that a running writer holds is open without sharing, so
 // DeleteFileW fails on it: only those of runs that are gone are removed.
@@ -286,14 +222,6 @@ void RemoveLeftTemporaries(const std::string& folder, const std::function<bool(s
     } while (FindNextFileW(find, &found));
     FindClose(find);
     for (const std::string& path : left) DeleteFileW(Wide(path).c_str());
-}
-
-bool CanMakeFileIn(const std::string& folder, std::string& error)
-{
-    PendingFile probe;
-    if (!MakeTemporary(probe, folder + "/probe", error)) return false;
-    AbandonFile(probe);
-    return true;
 }
 
 Handle OpenOutput(const std::string& path, std::string& error)
@@ -316,18 +244,6 @@ Handle OpenOutput(const std::string& path, std::string& error)
     error = "cannot write " + Quoted(path) + ": " + std::strerror(cause);
     errno = cause;
     return {};
-}
-
-bool WriteOutput(const std::string& path, std::string_view text, std::string& error)
-{
-    const Handle out = OpenOutput(path, error);
-    if (!out.IsOpen()) return false;
-    const bool written = WriteAll(out, text.data(), text.size(), OutputStallMs) == text.size();
-    const int cause = errno;
-    const bool closed = CloseHandle(HANDLE(out.raw));
-    if (written && closed) return true;
-    error = "cannot write " + Quoted(path) + ": " + std::strerror(written ? EIO : cause);
-    return false;
 }
 
 bool CanWriteOutput(const std::string& path, std::string& error)
@@ -363,6 +279,8 @@ bool CanWriteOutput(const std::string& path, std::string& error)
     }
     return CanMakeFileIn(FolderOf(path), error);
 }
+
+int os_calls::Close(Handle out) { return CloseHandle(HANDLE(out.raw)) ? 0 : EIO; }
 
 int MakeFolder(const char* path)
 {

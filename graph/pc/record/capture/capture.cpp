@@ -10,6 +10,7 @@
 
 #include "graph/pc/os/files.hpp"
 #include "graph/pc/os/process.hpp"
+#include "graph/pc/present/window_keys.hpp"
 #include "graph/pc/record/format.hpp"
 #include "graph/pc/record/movie.hpp"
 
@@ -113,11 +114,11 @@ std::string Help(HelpPart part)
     std::string lines;
     if (part != HelpPart::Keys) return lines;
     if (const Format* f = FirstPictureFormat())
-        lines += std::string("  Ctrl+F5       saves a screenshot: $F-0001.") + f->name + ", $F-0002." + f->name +
-                 ", ...\n";
+        lines += WindowKeyLines(WindowAction::Screenshot, std::string("saves a screenshot: $F-0001.") + f->name +
+                                                              ", $F-0002." + f->name + ", ...");
     if (const Format* f = FirstMovieFormat())
-        lines += std::string("  Ctrl+Shift+F5 starts and stops a ") + f->title + " recording: $F-0001." + f->name +
-                 ", ...\n                (also Alt+Ctrl+F5 where the desktop passes it on)\n";
+        lines += WindowKeyLines(WindowAction::Record, std::string("starts and stops a ") + f->title +
+                                                          " recording: $F-0001." + f->name + ", ...");
     return lines;
 }
 
