@@ -205,6 +205,13 @@ void Noise(std::vector<Byte>& p)
     std::uint32_t state = 12345;
     for (Byte& b : p) b = Byte((state = state * 1664525u + 1013904223u) >> 24);
 }
+// Four rows of noise again and again: the table fills many times over, and
+// kept full it holds strings of the rows to come.
+void NoiseRows(std::vector<Byte>& p)
+{
+    Noise(p);
+    for (std::size_t i = 4 * W; i < ScreenBytes; ++i) p[i] = p[i - 4 * W];
+}
 void Black(std::vector<Byte>&) {}
 
 // Every entry white: a colour that Grey and Cycled lack.
@@ -220,10 +227,10 @@ const Dac Grey = Ramp(0), Cycled = Ramp(1);
 const Shown Pictures[] = {
     Picture(Grey, Black),      Picture(Grey, Box),       Picture(Grey, BoxAndCorners), Picture(Grey, EveryIndex),
     Picture(Grey, EveryIndexMoved), Picture(Cycled, Box), Picture(Cycled, BoxAndCorners), Picture(Grey, Noise),
-    Picture(White(), Box),     Picture(Cycled, BoxTurned),
+    Picture(White(), Box),     Picture(Cycled, BoxTurned), Picture(Grey, NoiseRows),
 };
 enum { BlackScreen, WithBox, WithCorners, AllIndexes, AllIndexesMoved, BoxCycled, CornersCycled, NoiseScreen, AllWhite,
-       SameBox };
+       SameBox, NoiseRowsScreen };
 
 struct Case {
     const char* what;
@@ -257,6 +264,7 @@ TEST(GifRecording, PlaysTheFramesAtTheirTicks)
          120},
         {"a colour the first DAC lacks, and back",
          {{0, WithBox}, {20, AllWhite}, {40, WithCorners}, {60, AllWhite}}, 80},
+        {"screens that fill the string table many times", {{0, NoiseRowsScreen}, {20, NoiseScreen}, {40, NoiseRowsScreen}}, 60},
         {"every index in use: no index left for the unchanged pixels",
          {{0, BlackScreen}, {20, AllIndexes}, {40, AllIndexesMoved}, {60, AllIndexes}}, 80},
     };
@@ -439,7 +447,7 @@ TEST(GifRecording, AbandonedWritesNothingMore)
 TEST(GifImage, IsTheScreenInItsColours)
 {
     std::vector<Byte> out;
-    for (int picture : {BlackScreen, CornersCycled, NoiseScreen, AllIndexes}) {
+    for (int picture : {BlackScreen, CornersCycled, NoiseScreen, AllIndexes, NoiseRowsScreen}) {
         SCOPED_TRACE(picture);
         const Shown& f = Pictures[picture];
         std::string error;

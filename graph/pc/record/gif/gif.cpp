@@ -89,13 +89,36 @@ void PutTable(std::vector<Byte>& out, const Rgb* colours, int count, int bits)
 // the transparent index or as its own colour): the one that makes the longer
 // string is taken. The string table lives in a hash of (prefix, index) keys,
 // cleared by generation so that an image costs nothing for the table's size.
+// A full table is cleared at once; an image that fills it more than once
+// (a full screen of little repetition) is encoded a second time with each
+// clear deferred while the full table still compresses as well, and the
+// smaller of the two is kept.
 class Lzw {
 public:
     // Appends the image data (code size byte, sub-blocks, terminator) for
     // `count` pixels, every index below 1 << min_bits.
     void Encode(const Byte* wanted, const Byte* alternative, std::size_t count, int min_bits, std::vector<Byte>& out)
     {
+        const std::size_t start = out.size();
+        EncodeOnce(wanted, alternative, count, min_bits, false, out);
+        if (clears_ < 2) return;
+        deferred_.clear();
+        EncodeOnce(wanted, alternative, count, min_bits, true, deferred_);
+        if (deferred_.size() >= out.size() - start) return;
+        out.resize(start);
+        out.insert(out.end(), deferred_.begin(), deferred_.end());
+    }
+
+private:
+    static constexpr unsigned MaxCodes = 4096;  // every 12-bit code; the decoder, a code behind, adds no 4097th
+    static constexpr unsigned Slots = 1 << 13;  // twice the codes: short probes
+    static constexpr std::size_t CheckPixels = 1000;  // a full table's compression, measured this often
+
+    void EncodeOnce(const Byte* wanted, const Byte* alternative, std::size_t count, int min_bits, bool defer,
+                    std::vector<Byte>& out)
+    {
         out_ = &out;
+        clears_ = 0;
         out.push_back(Byte(min_bits));
         block_at_ = out.size();
         out.push_back(0);
@@ -104,6 +127,8 @@ public:
         direct_ = min_bits <= FewBits;
         Reset();
         Emit(clear_);
+        since_pixels_ = 0;
+        since_bits_ = Written();
         wanted_ = wanted;
         alternative_ = alternative;
         count_ = count;
@@ -114,9 +139,16 @@ public:
                 Emit(unsigned(prefix));
                 if (next_ < MaxCodes) {
                     Insert(unsigned(prefix), first, next_++);
-                } else {
+                    if (next_ == MaxCodes) {
+                        check_at_ = at + CheckPixels;
+                        last_pixels_ = 0;
+                    }
+                } else if (!defer || (at >= check_at_ && Declined(at))) {
                     Emit(clear_);
                     Reset();
+                    ++clears_;
+                    since_pixels_ = at;
+                    since_bits_ = Written();
                 }
             }
             Match m = Longest(first, at);
@@ -140,10 +172,19 @@ public:
         out.push_back(0);
     }
 
-private:
-    static constexpr unsigned MaxCodes = 4096;  // every 12-bit code; the decoder, a code behind, adds no 4097th
-    static constexpr unsigned Slots = 1 << 13;  // twice the codes: short probes
-
+    // With the table full, at a check: whether the pixels per bit since the
+    // last clear fell since the check before (in integers: the same on every machine).
+    bool Declined(std::size_t at)
+    {
+        const std::uint64_t pixels = at - since_pixels_, bits = Written() - since_bits_;
+        check_at_ = at + CheckPixels;
+        const bool declined = last_pixels_ > 0 && pixels * last_bits_ < last_pixels_ * bits;
+        last_pixels_ = pixels;
+        last_bits_ = bits;
+        return declined;
+    }
+    // The bits written so far (with the sub-blocks' length bytes).
+    std::uint64_t Written() const { return std::uint64_t(out_->size()) * 8 + std::uint64_t(nbits_); }
     void Reset()
     {
         next_ = clear_ + 2;
@@ -257,6 +298,11 @@ private:
     std::size_t count_ = 0;
     int budget_ = 0;
     std::vector<Byte>* out_ = nullptr;
+    std::vector<Byte> deferred_;  // the second encoding
+    int clears_ = 0;              // the clears of a full table in this encoding
+    // Since the last clear: its pixel and bit; at the last check, the pixels and bits since it.
+    std::uint64_t since_pixels_ = 0, since_bits_ = 0, last_pixels_ = 0, last_bits_ = 0;
+    std::size_t check_at_ = 0;  // the pixel of the next check
     std::size_t block_at_ = 0;  // the length byte of the sub-block being filled
     std::uint32_t acc_ = 0;
     int nbits_ = 0;
