@@ -66,7 +66,6 @@ void Unhush()
 
 namespace {
 
-constexpr std::size_t MostInputs = 256;  // beyond the PC's 15, only while the program does not look
 
 std::string LossMessage() { return "the display went away (" + LostReason() + ")"; }
 
@@ -81,11 +80,7 @@ void EndIfLost()
 void TakeInput()
 {
     EndIfLost();
-    {
-        std::unique_lock l(sdl.input_lock, std::try_to_lock);
-        if (!l) return;  // being added to: taken at the next call
-        sdl.taken.swap(sdl.inputs);
-    }
+    sdl.inputs.Take(sdl.taken);
     for (const Input& in : sdl.taken) {
         switch (in.kind) {
         case Input::Key: QueueKey(in.ch, in.scan); break;
@@ -95,7 +90,6 @@ void TakeInput()
         case Input::Record: ToggleCaptureRecording(); break;
         }
     }
-    sdl.taken.clear();
     if (QuitRequested() && !sdl.hidden_for_quit) {
         sdl.hidden_for_quit = true;
         ShowWindow(false);  // the window goes at once; the program ends after its frame
@@ -144,10 +138,7 @@ void Poll() { TakeInput(); }
 
 void WaitInput()
 {
-    {
-        std::unique_lock l(sdl.input_lock);
-        sdl.input_came.wait_for(l, std::chrono::milliseconds(10), [] { return !sdl.inputs.empty() || DisplayLost(); });
-    }
+    sdl.inputs.Wait(std::chrono::milliseconds(10), [] { return DisplayLost(); });
     TakeInput();
 }
 
@@ -179,17 +170,12 @@ bool DisplayNamed()
 
 void PushInput(const Input& input)
 {
-    {
-        std::lock_guard l(sdl.input_lock);
-        if (sdl.inputs.size() < MostInputs) sdl.inputs.push_back(input);
-    }
-    sdl.input_came.notify_one();
+    sdl.inputs.Push(input);
 }
 
 void WakeProgram()
 {
-    { std::lock_guard l(sdl.input_lock); }
-    sdl.input_came.notify_one();
+    sdl.inputs.Wake();
 }
 
 extern const Host SdlHost = {

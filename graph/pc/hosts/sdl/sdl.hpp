@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "graph/pc/present/input_queue.hpp"
 #include "graph/pc/base/screen.hpp"
 #include "graph/pc/core/host.hpp"
 #include "graph/pc/present/frames.hpp"
@@ -36,11 +37,7 @@ void Unhush();
 
 // --- input: the video thread to the program's thread -------------------------
 
-struct Input {
-    enum Kind { Key, Text, Quit, Screenshot, Record } kind;
-    Byte ch = 0, scan = 0;
-    char text[32] = {};  // UTF-8, for Text
-};
+using Input = WindowInput;
 // Queues input for the program's thread, which takes it at its next call.
 void PushInput(const Input& input);
 // Wakes the program's thread if it waits for input (the display went away).
@@ -137,9 +134,8 @@ struct SdlState {
     std::atomic<long long> presents{0};  // made so far
 
     // host.cpp: input from the video thread, oldest first.
-    std::mutex input_lock;
-    std::condition_variable input_came;
-    std::vector<Input> inputs, taken;
+    InputQueue inputs;
+    std::vector<Input> taken;  // what TakeInput took, kept for its capacity
     long long start_ns = 0;
     bool hidden_for_quit = false, closed = false, loss_reported = false;
     Pace pace = SystemPace;  // delay's pacing: the timer's usual lateness, the carry

@@ -20,6 +20,7 @@
 #include "graph/pc/hosts/win32/win32.hpp"
 #include "graph/pc/present/pace.hpp"
 #include "graph/pc/present/present.hpp"
+#include "graph/pc/present/text_keys.hpp"
 
 namespace pc {
 
@@ -37,7 +38,6 @@ long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(
 
 namespace {
 
-constexpr std::size_t MostInputs = 256;  // beyond the PC's 15, only while the program does not look
 
 std::string LossMessage() { return "the window went away (" + LostReason() + ")"; }
 
@@ -52,20 +52,16 @@ void EndIfLost()
 void TakeInput()
 {
     EndIfLost();
-    {
-        std::unique_lock l(win.input_lock, std::try_to_lock);
-        if (!l) return;  // being added to: taken at the next call
-        win.taken.swap(win.inputs);
-    }
+    win.inputs.Take(win.taken);
     for (const Input& in : win.taken) {
         switch (in.kind) {
         case Input::Key: QueueKey(in.ch, in.scan); break;
+        case Input::Text: QueueText(in.text, QueueKey); break;
         case Input::Quit: RequestQuit(QuitWindow); break;
         case Input::Screenshot: CaptureScreenshot(); break;
         case Input::Record: ToggleCaptureRecording(); break;
         }
     }
-    win.taken.clear();
     if (QuitRequested() && !win.hidden_for_quit) {
         win.hidden_for_quit = true;
         ShowScreen(false);  // the window goes at once; the program ends after its frame
@@ -114,10 +110,7 @@ void Poll() { TakeInput(); }
 
 void WaitInput()
 {
-    {
-        std::unique_lock l(win.input_lock);
-        win.input_came.wait_for(l, std::chrono::milliseconds(10), [] { return !win.inputs.empty() || WindowLost(); });
-    }
+    win.inputs.Wait(std::chrono::milliseconds(10), [] { return WindowLost(); });
     TakeInput();
 }
 
@@ -137,17 +130,12 @@ void Close()
 
 void PushInput(const Input& input)
 {
-    {
-        std::lock_guard l(win.input_lock);
-        if (win.inputs.size() < MostInputs) win.inputs.push_back(input);
-    }
-    win.input_came.notify_one();
+    win.inputs.Push(input);
 }
 
 void WakeProgram()
 {
-    { std::lock_guard l(win.input_lock); }
-    win.input_came.notify_one();
+    win.inputs.Wake();
 }
 
 extern const Host Win32Host = {
