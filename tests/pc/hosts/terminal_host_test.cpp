@@ -178,7 +178,7 @@ TEST(TerminalHost, InTmuxTheCellsShowTheScreenAndEveryEndRestores)
         Tmux tmux(dir, 80, 30,
                   "cd " + Quote(dir) + " || exit\nstty -g > before\ntrap : INT\n"
                   "sh -c 'echo $$ > pid; exec env -u DISPLAY -u WAYLAND_DISPLAY -u PCHOST_KEYS COLORTERM=truecolor PCHOST=terminal PCHOST_TRACE=trace " +
-                      still + "' 2> err\necho $? > status\nstty -g > after\nexec sleep 600\n");
+                      still + "' 2> err\necho $? > status\nstty -g > after\nexec cat > /dev/null\n");
         std::string shown;
         EXPECT_TRUE(WaitFor([&] { return ShowsStill(tmux, 0, 80, 30, shown); })) << shown;
         if (c.resize) {
