@@ -34,7 +34,10 @@ VideoStep PlanVideo(long long now, bool frame_waiting, long long last_present, l
 {
     const long long due = last_present + interval;
     if (frame_waiting && now >= due) return {true, now};
-    return {false, frame_waiting ? std::min(due, next_events) : next_events};
+    // Within an interval of a present, an animation's next frame is most
+    // likely to come before the next present falls due: it is looked for
+    // then, so that the frame need not wake the thread.
+    return {false, frame_waiting || now < due ? std::min(due, next_events) : next_events};
 }
 
 }  // namespace pc

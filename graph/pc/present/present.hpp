@@ -40,7 +40,8 @@ void ScalePicture(const Byte* picture, const std::uint32_t* lut, Rect r, std::ui
 
 // What the thread that presents does next: present now (a frame waits and a
 // display interval has passed since the last present began), and when to
-// look again (for the next present that falls due, or to take events).
+// look again (when the next present falls due, while a frame waits or the
+// last present is less than an interval ago; else for events only).
 struct VideoStep {
     bool present;
     long long wake;

@@ -358,11 +358,15 @@ TEST_F(Window, TheSpeakerBeepsAThousandHertzForHalfASecond)
     EXPECT_NEAR(crossings / 2.0 / seconds, 1000, 20);
 }
 
-// A sound back end that SDL does not know: one quoted line, and on.
+// A sound back end that SDL does not know: one quoted line, and on. The
+// sound opens once the window shows, before a key typed into it is taken.
 TEST_F(Window, AnUnknownSoundBackEndIsOneQuotedLine)
 {
-    const RunResult end =
-        FinishProgram(Start("window-audio-name", {{"PCHOST_KEYS", "5:32"}, {"SDL_AUDIODRIVER", "zz\npchost: x"}}), 20);
+    const Started run = Start("window-audio-name", {{"SDL_AUDIODRIVER", "zz\npchost: x"}});
+    const unsigned long w = WindowOf(run);
+    ASSERT_NE(w, 0u);
+    server->Type(w, "space");
+    const RunResult end = FinishProgram(run, 20);
     EXPECT_EQ(end.status, 0) << end.err;
     EXPECT_EQ(std::count(end.err.begin(), end.err.end(), '\n'), 1) << end.err;
     EXPECT_EQ(end.err.rfind("pchost: no sound (", 0), 0u) << end.err;
@@ -398,9 +402,12 @@ TEST_F(Window, MakesNoFilesAndStartsNoProcessOfItsOwn)
     chmod((bin + "/dbus-launch").c_str(), 0755);
     const char* path = std::getenv("PATH");
     const Started run = StartProgram(program, FreshFolder("window-audio"),
-                                     {{"DISPLAY", server->Name()}, {"PCHOST_KEYS", "5:32"}, {"HOME", home},
-                                      {"TMPDIR", tmp}, {"XDG_RUNTIME_DIR", runtime},
+                                     {{"DISPLAY", server->Name()}, {"HOME", home}, {"TMPDIR", tmp},
+                                      {"XDG_RUNTIME_DIR", runtime},
                                       {"PATH", bin + ":" + (path ? path : "/usr/bin:/bin")}});
+    const unsigned long w = server->WaitForWindow("threebody", 10);
+    ASSERT_NE(w, 0u) << ReadText(run.folder + "/stderr");
+    server->Type(w, "space");  // taken once the sound has opened
     const RunResult end = FinishProgram(run, 20);
     EXPECT_EQ(end.status, 0) << end.err;
     for (const std::string& folder : {home, tmp, runtime}) {

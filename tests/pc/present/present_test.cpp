@@ -86,7 +86,7 @@ TEST(WindowGeometry, EachWindowPixelShowsTheScreenPixelUnderItsCentre)
     for (int i = 0; i < ScreenWidth * ScreenHeight; ++i) picture[i] = Byte(i * 7 + i / ScreenWidth * 3);
     std::uint32_t lut[256];
     for (int i = 0; i < 256; ++i) lut[i] = 0x100000u * std::uint32_t(i) + 1;
-    const Rect cases[] = {{0, 0, 320, 240}, {3, 2, 640, 480}, {5, 1, 1000, 750}, {0, 7, 1280, 960}};
+    const Rect cases[] = {{0, 0, 320, 240}, {3, 2, 640, 480}, {1, 0, 960, 720}, {5, 1, 1000, 750}, {0, 7, 1280, 960}};
     for (const Rect& r : cases) {
         SCOPED_TRACE(std::to_string(r.w) + " x " + std::to_string(r.h));
         const int w = r.x + r.w + 3, h = r.y + r.h + 2;  // a margin that stays as it was
@@ -122,6 +122,7 @@ TEST(WindowPacing, PresentsTheNewestFrameAtMostOnceAnInterval)
         {"a frame waits, too soon: wake when due", 10 * Ms, true, 0, 30 * Ms, {false, 16 * Ms}},
         {"a frame waits, too soon: events come first", 10 * Ms, true, 0, 12 * Ms, {false, 12 * Ms}},
         {"no frame: only events", 50 * Ms, false, 0, 52 * Ms, {false, 52 * Ms}},
+        {"no frame yet, a present just made: look when the next is due", 5 * Ms, false, 0, 40 * Ms, {false, 16 * Ms}},
         {"a present late by far: at once, not to catch up", 500 * Ms, true, 0, 501 * Ms, {true, 500 * Ms}},
     };
     for (const Case& c : cases) {

@@ -20,9 +20,11 @@
 #endif
 #include <dlfcn.h>
 #include <pthread.h>
+#include <setjmp.h>
 #include <signal.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -37,6 +39,11 @@ namespace {
 // Process-wide, fixed once installed: kept out of SdlState, whose reset must
 // not unhook them from a library that stays loaded.
 pthread_t video_thread;
+std::atomic<bool> video_thread_known{false};
+// While the program's thread opens the connection (Escapable): where a loss
+// met on it goes.
+std::atomic<sigjmp_buf*> escape{nullptr};
+pthread_t escaping;
 void* xlib = nullptr;  // the libX11 SDL loads, held so that the handlers stay valid
 int (*next_handler)(Display*, XErrorEvent*) = nullptr;
 struct sigaction crash_before[3];
@@ -50,11 +57,14 @@ void NoteLoss(const char (&why)[sizeof SdlState::reason])
 }
 
 // The video thread never returns into the dead connection: it waits here
-// until the program's thread has ended the run. Another thread that meets
-// it ends the run itself.
+// until the program's thread has ended the run. The program's thread,
+// opening the connection, leaves the display's libraries from here and
+// ends the run itself as at any other loss. Another thread that meets it
+// ends the run at once.
 [[noreturn]] void Park()
 {
-    if (pthread_equal(pthread_self(), video_thread))
+    if (sigjmp_buf* to = escape.load(); to && pthread_equal(pthread_self(), escaping)) siglongjmp(*to, 1);
+    if (video_thread_known && pthread_equal(pthread_self(), video_thread))
         for (;;) pause();
     const char* head = "pchost: the display went away (";
     const char* tail = ")\n";
@@ -114,7 +124,6 @@ void WatchConnection()
     const char* name = std::getenv("DISPLAY");
     std::snprintf(sdl.io_reason, sizeof sdl.io_reason, "the connection to the X server %s was lost",
                   Quoted(name ? name : "").c_str());
-    video_thread = pthread_self();
     sdl.opening = true;
     if (xlib) return;  // installed already: the handlers stay
     xlib = dlopen("libX11.so.6", RTLD_NOW | RTLD_LOCAL);
@@ -126,6 +135,35 @@ void WatchConnection()
     if (!set_error || !set_io_error) return;
     next_handler = set_error(OnError);
     set_io_error(OnIoError);
+#endif
+}
+
+int Escapable(int (*f)(void*), void* arg)
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    // Only C frames (SDL's, Xlib's) lie between here and the handler that
+    // jumps back: nothing is left undone by the jump but the libraries'
+    // own state, which is abandoned.
+    sigjmp_buf jump;
+    if (sigsetjmp(jump, 0) != 0) {
+        escape = nullptr;
+        return -1;
+    }
+    escaping = pthread_self();
+    escape.store(&jump);
+    const int result = f(arg);
+    escape = nullptr;
+    return result;
+#else
+    return f(arg);
+#endif
+}
+
+void MarkVideoThread()
+{
+#if defined(SDL_VIDEO_DRIVER_X11)
+    video_thread = pthread_self();
+    video_thread_known = true;
 #endif
 }
 

@@ -7,8 +7,9 @@
 // an absolute deadline, and poll, wait_input and the end of each pause take
 // the keys that the video thread queued and put them into the PC's key
 // queue, so the PC model only ever runs on this thread. The video thread
-// (video.cpp) owns all of SDL's video: the window, its events, the
-// presents. So no present, however long, ever lengthens a pause.
+// (video.cpp) owns all of SDL's video once the program's thread has opened
+// it: the window, its events, the presents. So no present, however long,
+// ever lengthens a pause.
 //
 // SDL's video from a thread other than the main one is fine on X11 and
 // Wayland but not on macOS, where it must run on the main thread. A port

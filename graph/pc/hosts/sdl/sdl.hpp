@@ -45,7 +45,8 @@ void WakeProgram();
 
 // --- the video thread (video.cpp) -------------------------------------
 
-// Starts the thread and waits until it has opened the window, or says why not.
+// Opens SDL's video, starts the thread and waits until it has made the
+// window, or says why not.
 bool StartVideo(const Settings& settings, std::string& error);
 void ShowWindow(bool shown);
 // Presents the newest frame now and waits until it is on the display.
@@ -81,6 +82,13 @@ void ClosePicture();
 // opens a connection to it (SDL's video, the renderer, GL): the video thread
 // then makes no further call, and DisplayLost() says so.
 void WatchConnection();
+// On the program's thread while it opens the connection (SDL_Init): runs
+// f(arg); should the connection be lost inside it, the display's libraries
+// are left where the loss met them, never to be called again, and -1 comes
+// back at once.
+int Escapable(int (*f)(void*), void* arg = nullptr);
+// The video thread, first: a loss met on it parks it (see display.cpp).
+void MarkVideoThread();
 // Then, with a window made: a crash in the display's libraries once the
 // connection is dead is a loss too.
 void WatchDisplay(SDL_Window* window);
@@ -113,7 +121,8 @@ void LoseDisplay(const char* reason);
 
 // --- the speaker (speaker.cpp) ----------------------------------------
 
-// On the video thread after the video: warns once and goes on without sound.
+// On the video thread, once the window shows or a tone is asked, whichever
+// comes first: warns once and goes on without sound.
 void OpenSpeaker();
 void CloseSpeaker();
 void SpeakerTone(unsigned hz);  // any thread; 0 for silence
@@ -181,6 +190,8 @@ struct SdlState {
     // pitch; its amplitude ramps over about 2 ms, so starts and stops do not click.
     SDL_AudioDeviceID audio = 0;
     bool audio_unused = false;  // the audio subsystem is up without a device
+    bool speaker_tried = false;  // OpenSpeaker ran
+    std::atomic<bool> speaker_asked{false};  // a tone was asked
     int sample_rate = 48000;
     std::atomic<unsigned> tone_hz{0};
     SquareWave wave;

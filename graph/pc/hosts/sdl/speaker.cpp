@@ -66,6 +66,7 @@ bool ChooseAudio()
 
 void OpenSpeaker()
 {
+    sdl.speaker_tried = true;
     if (!ChooseAudio()) {
         std::fprintf(stderr, "pchost: no sound (no PulseAudio server, and SDL has no other audio back end); "
                              "the program goes on without it\n");
@@ -103,6 +104,12 @@ void CloseSpeaker()
     sdl.audio = 0;
 }
 
-void SpeakerTone(unsigned hz) { sdl.tone_hz.store(hz, std::memory_order_relaxed); }
+void SpeakerTone(unsigned hz)
+{
+    sdl.tone_hz.store(hz, std::memory_order_relaxed);
+    // The first tone opens the speaker, should the window not have shown yet.
+    if (hz != 0 && !sdl.speaker_asked.load(std::memory_order_relaxed) && !sdl.speaker_asked.exchange(true))
+        WakeVideo();
+}
 
 }  // namespace pc
