@@ -7,6 +7,9 @@
 //   cpu            CPU time (user and system, all threads) per second
 // after a second to settle, over ten seconds of threebody's animation (its
 // first key far later), and the same for the minimal window at that size.
+// Opening a window varies from run to run by more than the difference
+// measured: compare medians of runs taken in turns,
+//   window_bench --benchmark_repetitions=5 --benchmark_enable_random_interleaving=true
 #include <signal.h>
 #include <unistd.h>
 
