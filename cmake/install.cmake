@@ -51,15 +51,17 @@ endif()
 if(PCGRAPH_SDL)
   list(APPEND _pc_deps sdl2)
 endif()
-if(PCGRAPH_TERMINAL)
-  list(APPEND _pc_deps chafa)
-endif()
 list(JOIN _pc_deps " " _pc_deps)
 # The system's own libraries the host layer calls, which pkg-config has no
-# package for: on Windows, winmm (the timer's period, waveOut), gdi32 and user32 (the window).
+# package for: on Windows, winmm (the timer's period, waveOut), gdi32 and
+# user32 (the window); the loader's, for the terminal host, which loads
+# libchafa when it opens.
 set(PC_SYSTEM_LIBS "")
 if(WIN32)
   set(PC_SYSTEM_LIBS " -lwinmm -lgdi32 -luser32")
+endif()
+if(PCGRAPH_TERMINAL AND CMAKE_DL_LIBS)
+  string(APPEND PC_SYSTEM_LIBS " -l${CMAKE_DL_LIBS}")
 endif()
 if(BUILD_SHARED_LIBS)
   set(PC_REQUIRES "")

@@ -248,6 +248,7 @@ bool Open(const Settings& s, std::string& error)
                 "run it in one, or set PCHOST=headless";
         return false;
     }
+    if (!OpenTerminalLibrary(error)) return false;
     t.out = OpenOwn(error);
     if (t.out < 0) return false;
     if (pipe2(t.wake, O_NONBLOCK | O_CLOEXEC) != 0) {

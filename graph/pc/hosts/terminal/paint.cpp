@@ -1,16 +1,17 @@
 // Frames into what the terminal is sent, through libchafa: character cells
 // in colour (half blocks and quadrants), sixels, kitty's or iTerm2's images.
-#include <chafa.h>
-
 #include <algorithm>
 #include <cstring>
 #include <string_view>
 
+#include "graph/pc/hosts/terminal/library.hpp"
 #include "graph/pc/hosts/terminal/terminal.hpp"
 #include "graph/pc/base/colour.hpp"
 
 namespace pc {
 namespace {
+
+const Chafa* lib = nullptr;  // OpenTerminalLibrary
 
 constexpr std::uint32_t FullBlock = 0x2588, Space = ' ';
 
@@ -28,7 +29,7 @@ std::string_view EnvValue(const char* const* environment, std::string_view name)
 ChafaTermInfo* DetectTerm(const char* const* environment)
 {
     // libchafa reads the array only.
-    return chafa_term_db_detect(chafa_term_db_get_default(), const_cast<gchar**>(environment));
+    return lib->chafa_term_db_detect(lib->chafa_term_db_get_default(), const_cast<gchar**>(environment));
 }
 
 void AppendNumber(unsigned n, std::string& out) { out += std::to_string(n); }
@@ -53,6 +54,12 @@ void AppendUtf8(std::uint32_t c, std::string& out)
 }
 
 }  // namespace
+
+bool OpenTerminalLibrary(std::string& error)
+{
+    lib = LoadChafa(error);
+    return lib != nullptr;
+}
 
 void MoveTo(int col, int row, std::string& out)
 {
@@ -96,13 +103,13 @@ TerminalDrawing ChooseDrawing(Settings::TerminalMode mode, const char* const* en
     if (!EnvValue(environment, "KITTY_WINDOW_ID").empty()) return TerminalDrawing::Kitty;
     ChafaTermInfo* term = DetectTerm(environment);
     TerminalDrawing drawing = TerminalDrawing::Symbols;
-    if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
+    if (lib->chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_KITTY_IMMEDIATE_IMAGE_V1))
         drawing = TerminalDrawing::Kitty;
-    else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
+    else if (lib->chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_ITERM2_IMAGE))
         drawing = TerminalDrawing::Iterm;
-    else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
+    else if (lib->chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_BEGIN_SIXELS))
         drawing = TerminalDrawing::Sixel;
-    chafa_term_info_unref(term);
+    lib->chafa_term_info_unref(term);
     return drawing;
 }
 
@@ -110,8 +117,8 @@ TerminalPainter::~TerminalPainter() { Close(); }
 
 void TerminalPainter::Close()
 {
-    if (canvas_) chafa_canvas_unref(static_cast<ChafaCanvas*>(canvas_));
-    if (term_) chafa_term_info_unref(static_cast<ChafaTermInfo*>(term_));
+    if (canvas_) lib->chafa_canvas_unref(static_cast<ChafaCanvas*>(canvas_));
+    if (term_) lib->chafa_term_info_unref(static_cast<ChafaTermInfo*>(term_));
     canvas_ = term_ = nullptr;
 }
 
@@ -120,20 +127,20 @@ void TerminalPainter::Open(TerminalDrawing drawing, const char* const* environme
     Close();
     // One thread: libchafa's pool of one a core costs twice the CPU for the
     // same frame rate at the sizes a terminal has.
-    chafa_set_n_threads(1);
+    lib->chafa_set_n_threads(1);
     drawing_ = drawing;
     ChafaTermInfo* term = DetectTerm(environment);
     const std::string_view colorterm = EnvValue(environment, "COLORTERM");
-    if (colorterm == "truecolor" || colorterm == "24bit" || chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
+    if (colorterm == "truecolor" || colorterm == "24bit" || lib->chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_SET_COLOR_FGBG_DIRECT))
         colours_ = Colours::Direct;
-    else if (chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
+    else if (lib->chafa_term_info_have_seq(term, CHAFA_TERM_SEQ_SET_COLOR_FGBG_256))
         colours_ = Colours::Indexed256;
     else
         colours_ = Colours::Indexed16;
     // A protocol asked for by name is spoken whatever the database says.
-    ChafaTermInfo* fallback = chafa_term_db_get_fallback_info(chafa_term_db_get_default());
-    chafa_term_info_supplement(term, fallback);
-    chafa_term_info_unref(fallback);
+    ChafaTermInfo* fallback = lib->chafa_term_db_get_fallback_info(lib->chafa_term_db_get_default());
+    lib->chafa_term_info_supplement(term, fallback);
+    lib->chafa_term_info_unref(fallback);
     term_ = term;
     Resize({});
 }
@@ -141,35 +148,35 @@ void TerminalPainter::Open(TerminalDrawing drawing, const char* const* environme
 void TerminalPainter::Resize(TerminalSize size)
 {
     layout_ = PlanTerminal(size, drawing_);
-    if (canvas_) chafa_canvas_unref(static_cast<ChafaCanvas*>(canvas_));
-    ChafaCanvasConfig* config = chafa_canvas_config_new();
-    chafa_canvas_config_set_geometry(config, layout_.cols, layout_.rows);
-    chafa_canvas_config_set_cell_geometry(config, layout_.cell_w, layout_.cell_h);
+    if (canvas_) lib->chafa_canvas_unref(static_cast<ChafaCanvas*>(canvas_));
+    ChafaCanvasConfig* config = lib->chafa_canvas_config_new();
+    lib->chafa_canvas_config_set_geometry(config, layout_.cols, layout_.rows);
+    lib->chafa_canvas_config_set_cell_geometry(config, layout_.cell_w, layout_.cell_h);
     // The screen's own colours: no contrast boost, no dithering.
-    chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
-    chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
-    chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_NONE);
+    lib->chafa_canvas_config_set_preprocessing_enabled(config, FALSE);
+    lib->chafa_canvas_config_set_dither_mode(config, CHAFA_DITHER_MODE_NONE);
+    lib->chafa_canvas_config_set_optimizations(config, CHAFA_OPTIMIZATION_NONE);
     ChafaCanvasMode mode = CHAFA_CANVAS_MODE_TRUECOLOR;
     switch (drawing_) {
     case TerminalDrawing::Symbols: {
-        chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
+        lib->chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SYMBOLS);
         if (colours_ == Colours::Indexed256) mode = CHAFA_CANVAS_MODE_INDEXED_256;
         if (colours_ == Colours::Indexed16) mode = CHAFA_CANVAS_MODE_INDEXED_16;
         // Shapes every terminal font has.
-        ChafaSymbolMap* symbols = chafa_symbol_map_new();
-        chafa_symbol_map_add_by_tags(symbols, ChafaSymbolTags(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
+        ChafaSymbolMap* symbols = lib->chafa_symbol_map_new();
+        lib->chafa_symbol_map_add_by_tags(symbols, ChafaSymbolTags(CHAFA_SYMBOL_TAG_SPACE | CHAFA_SYMBOL_TAG_SOLID |
                                                                CHAFA_SYMBOL_TAG_HALF | CHAFA_SYMBOL_TAG_QUAD));
-        chafa_canvas_config_set_symbol_map(config, symbols);
-        chafa_symbol_map_unref(symbols);
+        lib->chafa_canvas_config_set_symbol_map(config, symbols);
+        lib->chafa_symbol_map_unref(symbols);
         break;
     }
-    case TerminalDrawing::Sixel: chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS); break;
-    case TerminalDrawing::Kitty: chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY); break;
-    case TerminalDrawing::Iterm: chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2); break;
+    case TerminalDrawing::Sixel: lib->chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_SIXELS); break;
+    case TerminalDrawing::Kitty: lib->chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_KITTY); break;
+    case TerminalDrawing::Iterm: lib->chafa_canvas_config_set_pixel_mode(config, CHAFA_PIXEL_MODE_ITERM2); break;
     }
-    chafa_canvas_config_set_canvas_mode(config, mode);
-    canvas_ = chafa_canvas_new(config);
-    chafa_canvas_config_unref(config);
+    lib->chafa_canvas_config_set_canvas_mode(config, mode);
+    canvas_ = lib->chafa_canvas_new(config);
+    lib->chafa_canvas_config_unref(config);
     rgba_.assign(std::size_t(layout_.cols * layout_.cell_w) * std::size_t(layout_.rows * layout_.cell_h), 0);
     shown_.clear();
 }
@@ -186,7 +193,7 @@ void TerminalPainter::Paint(const TerminalFrame& frame, bool whole, std::string&
     const int w = layout_.cols * layout_.cell_w, h = layout_.rows * layout_.cell_h;
     auto* pixels = reinterpret_cast<std::uint8_t*>(rgba_.data());
     ScalePicture(frame.pixels, lut, {0, 0, w, h}, pixels, w * 4);
-    chafa_canvas_draw_all_pixels(static_cast<ChafaCanvas*>(canvas_), CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels, w, h,
+    lib->chafa_canvas_draw_all_pixels(static_cast<ChafaCanvas*>(canvas_), CHAFA_PIXEL_RGBA8_UNASSOCIATED, pixels, w, h,
                                  w * 4);
     if (drawing_ == TerminalDrawing::Symbols) PaintSymbols(whole, out);
     else PaintImage(out);
@@ -205,10 +212,10 @@ void TerminalPainter::PaintSymbols(bool whole, std::string& out)
     std::uint32_t fg = 0, bg = 0;
     for (int y = 0; y < layout_.rows; ++y) {
         for (int x = 0; x < layout_.cols; ++x) {
-            Cell cell{std::uint32_t(chafa_canvas_get_char_at(canvas, x, y)), 0, 0};
+            Cell cell{std::uint32_t(lib->chafa_canvas_get_char_at(canvas, x, y)), 0, 0};
             gint f = 0, b = 0;
-            if (colours_ == Colours::Direct) chafa_canvas_get_colors_at(canvas, x, y, &f, &b);
-            else chafa_canvas_get_raw_colors_at(canvas, x, y, &f, &b);
+            if (colours_ == Colours::Direct) lib->chafa_canvas_get_colors_at(canvas, x, y, &f, &b);
+            else lib->chafa_canvas_get_raw_colors_at(canvas, x, y, &f, &b);
             // What the cell shows: a space only its background, a full block
             // only its foreground.
             if (cell.ch != Space) cell.fg = std::uint32_t(f);
@@ -252,7 +259,7 @@ void TerminalPainter::PaintSymbols(bool whole, std::string& out)
 void TerminalPainter::PaintImage(std::string& out)
 {
     MoveTo(layout_.col, layout_.row, out);
-    GString* printed = chafa_canvas_print(static_cast<ChafaCanvas*>(canvas_), static_cast<ChafaTermInfo*>(term_));
+    GString* printed = lib->chafa_canvas_print(static_cast<ChafaCanvas*>(canvas_), static_cast<ChafaTermInfo*>(term_));
     std::string_view text(printed->str, printed->len);
     if (drawing_ == TerminalDrawing::Kitty) {
         // One image, replaced by each frame (a=T, i=1), so that the terminal
@@ -266,7 +273,7 @@ void TerminalPainter::PaintImage(std::string& out)
         }
     }
     out.append(text);
-    g_string_free(printed, TRUE);
+    lib->g_string_free(printed, TRUE);
 }
 
 }  // namespace pc

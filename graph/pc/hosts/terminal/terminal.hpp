@@ -43,6 +43,9 @@ struct TerminalLayout {
 };
 TerminalLayout PlanTerminal(TerminalSize size, TerminalDrawing drawing);
 
+// Loads libchafa, before anything below is used; false with the reason.
+bool OpenTerminalLibrary(std::string& error);
+
 // The drawing PCHOST_TERMINAL asks for, or for auto what the environment
 // tells of the terminal (libchafa's terminal database from TERM and the
 // protocols' variables; inside tmux, character cells, which it passes on).
