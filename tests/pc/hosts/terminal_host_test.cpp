@@ -340,6 +340,27 @@ TEST(TerminalHost, ATerminalThatStopsReadingDoesNotStopTheProgram)
     EXPECT_EQ(end.status, 0) << end.err;
 }
 
+// The terminal hangs up while the picture is drawn (its master side
+// closed): the run ends as at the terminal's hang-up signal, status 0.
+TEST(TerminalHost, ATerminalThatHangsUpEndsTheRun)
+{
+    const std::string dir = FreshFolder("hangup");
+    Pty pty(80, 30);
+    ASSERT_GE(pty.master, 0);
+    const Started run = StartProgram(threebody, dir, {{"PCHOST", "terminal"}, {"PCHOST_TRACE", "t"}}, pty.slave, {},
+                                     -1, pty.slave);
+    std::string drawn;
+    ASSERT_TRUE(WaitFor([&] {
+        pty.Read(drawn);
+        return Count(ReadText(dir + "/t"), " delay 5\n") >= 50;
+    }));
+    close(pty.master);
+    pty.master = -1;
+    const RunResult end = FinishProgram(run, 60);
+    EXPECT_EQ(end.status, 0) << end.err;
+    EXPECT_NE(ReadText(dir + "/t").find(" quit signal 1\n"), std::string::npos);
+}
+
 // The terminal host where it is meant without being named: when there is no
 // display and standard output is a terminal. Named with no terminal on
 // standard output, it refuses in one line; naming the window keeps its refusal.
