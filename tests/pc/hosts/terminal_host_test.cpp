@@ -50,6 +50,9 @@ long Count(const std::string& text, const std::string& what)
     return n;
 }
 
+// The frames a trace has shown so far: threebody's 5 ms pauses.
+long Frames(const std::string& trace) { return Count(ReadText(trace), " delay 5\n"); }
+
 // --- tmux --------------------------------------------------------------------
 
 void WriteText(const std::string& path, const std::string& text)
@@ -222,6 +225,12 @@ struct Pty {
     {
         if (master >= 0) close(master);
     }
+    // `program` in the terminal host, drawing on this terminal and reading its keys.
+    Started Start(const std::string& program, const std::string& dir, std::map<std::string, std::string> env) const
+    {
+        env.emplace("PCHOST", "terminal");
+        return StartProgram(program, dir, env, slave, {}, -1, slave);
+    }
     // Appends what the program wrote, waiting a moment for it.
     void Read(std::string& into) const
     {
@@ -299,7 +308,7 @@ TEST(TerminalHost, KittysImageDecodesToTheScreen)
     const std::string dir = FreshFolder("kitty");
     Pty pty(80, 30);
     ASSERT_GE(pty.master, 0);
-    const Started run = StartProgram(still, dir, {{"PCHOST", "terminal"}, {"PCHOST_TERMINAL", "kitty"}}, pty.slave, {}, -1, pty.slave);
+    const Started run = pty.Start(still, dir, {{"PCHOST_TERMINAL", "kitty"}});
     std::string out;
     KittyImage image;
     long bad = -1;
@@ -320,9 +329,8 @@ TEST(TerminalHost, ATerminalThatStopsReadingDoesNotStopTheProgram)
     const std::string dir = FreshFolder("stalled");
     Pty pty(200, 60);
     ASSERT_GE(pty.master, 0);
-    const Started run = StartProgram(threebody, dir, {{"PCHOST", "terminal"}, {"PCHOST_TRACE", "t"}}, pty.slave, {},
-                                     -1, pty.slave);
-    const auto frames = [&] { return Count(ReadText(dir + "/t"), " delay 5\n"); };
+    const Started run = pty.Start(threebody, dir, {{"PCHOST_TRACE", "t"}});
+    const auto frames = [&] { return Frames(dir + "/t"); };
     ASSERT_TRUE(WaitFor([&] { return frames() >= 200; }));
     // Full: the master's queue no longer grows while the program draws on.
     int queued = -1, before = -2;
@@ -347,12 +355,11 @@ TEST(TerminalHost, ATerminalThatHangsUpEndsTheRun)
     const std::string dir = FreshFolder("hangup");
     Pty pty(80, 30);
     ASSERT_GE(pty.master, 0);
-    const Started run = StartProgram(threebody, dir, {{"PCHOST", "terminal"}, {"PCHOST_TRACE", "t"}}, pty.slave, {},
-                                     -1, pty.slave);
+    const Started run = pty.Start(threebody, dir, {{"PCHOST_TRACE", "t"}});
     std::string drawn;
     ASSERT_TRUE(WaitFor([&] {
         pty.Read(drawn);
-        return Count(ReadText(dir + "/t"), " delay 5\n") >= 50;
+        return Frames(dir + "/t") >= 50;
     }));
     close(pty.master);
     pty.master = -1;
