@@ -7,6 +7,14 @@ namespace pc {
 
 using Clock = std::chrono::steady_clock;  // CLOCK_MONOTONIC on Linux
 
+// A moment of Clock, and now, in nanoseconds since its epoch, as the
+// pacing rule takes them.
+inline long long ClockNs(Clock::time_point t)
+{
+    return std::chrono::duration_cast<std::chrono::nanoseconds>(t.time_since_epoch()).count();
+}
+inline long long NowNs() { return ClockNs(Clock::now()); }
+
 // Sleeps until `deadline` of Clock. False when a signal ended the sleep
 // before it (the caller decides whether to sleep on).
 bool SleepUntil(Clock::time_point deadline);

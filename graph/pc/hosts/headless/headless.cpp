@@ -20,8 +20,6 @@ struct HeadlessState {
     Pace pace = HeadlessPace;  // real time's pacing
 } state;
 
-long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-
 bool Open(const Settings& s, std::string& error)
 {
     state = {};
@@ -45,7 +43,7 @@ void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
     state.virtual_ms += std::uint64_t(ms.count());
     if (!state.realtime) return;
-    Pause(state.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+    Pause(state.pace, ClockNs(asked),
           std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, bool) {
               if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request)))) return TimerWake{TimerWake::Whole, NowNs()};
               return TimerWake{QuitRequested() ? TimerWake::Stop : TimerWake::Cut};

@@ -35,8 +35,6 @@ void ResetSdlForTest()
     std::construct_at(&sdl);
 }
 
-long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-
 int Hushed(int (*f)(void*), void* arg)
 {
     std::fflush(stderr);

@@ -25,8 +25,6 @@
 
 namespace pc {
 
-long long NowNs();  // the monotonic clock
-
 // Runs f with standard error sent to /dev/null: the libraries below SDL
 // (ALSA, Wayland, Mesa) print their own lines while SDL probes for a device,
 // and SDL reports what matters through SDL_GetError anyway, which messages

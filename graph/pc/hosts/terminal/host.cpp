@@ -312,11 +312,9 @@ void Tone(unsigned hz)
     t.last_hz = hz;
 }
 
-long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    Pause(t.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+    Pause(t.pace, ClockNs(asked),
           std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, long long) {
               if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request))))
                   return TimerWake{TimerWake::Whole, NowNs()};

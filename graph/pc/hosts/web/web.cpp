@@ -96,8 +96,6 @@ std::uint64_t Fingerprint()
     return h;
 }
 
-long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-
 // What follows each time the page ran.
 void Resumed()
 {
@@ -141,7 +139,7 @@ void Present() { pchost_web_present(); }
 void Tone(unsigned hz) { pchost_web_tone(hz); }
 void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
 {
-    Pause(state.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+    Pause(state.pace, ClockNs(asked),
           std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, long long until) {
               const long long now = NowNs();
               // The request is whole milliseconds from a moment ago: as many from now.

@@ -26,8 +26,6 @@ void ResetWin32ForTest()
     std::construct_at(&win);
 }
 
-long long NowNs() { return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count(); }
-
 namespace {
 
 // The window's thread, as the program's thread sees it.

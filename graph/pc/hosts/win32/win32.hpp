@@ -27,8 +27,6 @@
 
 namespace pc {
 
-long long NowNs();  // the monotonic clock
-
 // --- input: the window's thread to the program's thread --------------------
 
 using Input = WindowInput;

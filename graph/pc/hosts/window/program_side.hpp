@@ -36,11 +36,6 @@ namespace pc {
 //   static std::string LossMessage();
 template <auto& S, class W>
 struct WindowProgramSide {
-    static long long NowNs()
-    {
-        return std::chrono::duration_cast<std::chrono::nanoseconds>(Clock::now().time_since_epoch()).count();
-    }
-
     static void EndIfLost()
     {
         if (!W::Lost()) return;
@@ -96,7 +91,7 @@ struct WindowProgramSide {
 
     static void Sleep(std::chrono::milliseconds ms, Clock::time_point asked)
     {
-        Pause(S.pace, std::chrono::duration_cast<std::chrono::nanoseconds>(asked.time_since_epoch()).count(),
+        Pause(S.pace, ClockNs(asked),
               std::chrono::nanoseconds(ms).count(), NowNs, [](long long request, long long) {
                   EndIfLost();
                   if (SleepUntil(Clock::time_point(std::chrono::nanoseconds(request))))
